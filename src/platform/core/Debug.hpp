@@ -1,0 +1,37 @@
+#pragma once
+/// Developer log lines. Every line is kept in a bounded in-memory list that tests read, and echoed to
+/// stderr when echo is on (the command line turns it on; tests leave it off).
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Debug {
+public:
+    /// A plain developer line.
+    static void Log(std::string_view text);
+    static void LogWarning(std::string_view text);
+    static void LogError(std::string_view text);
+
+    /// The lines kept so far, oldest first (at most `kKeep`, older ones dropped).
+    static const std::vector<LogLine>& lines();
+    /// True when some kept line contains `fragment`.
+    static bool contains(std::string_view fragment);
+    /// How many kept lines contain `fragment`.
+    static std::size_t count(std::string_view fragment);
+    static void clear();
+    static void setEcho(bool echo);
+
+    static constexpr std::size_t kKeep = 20000;
+};
+
+}  // namespace eng
