@@ -1,0 +1,220 @@
+#include "platform/core/Scene.hpp"
+
+#include <algorithm>
+
+#include "platform/core/Engine.hpp"
+
+namespace eng {
+
+Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Scene::~Scene() {
+    destroyAll();
+    systems_.clear();
+}
+
+GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& go = *owned;
+    go.objectIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    if (parent) {
+        go.transform_->parent_ = parent;
+        parent->children_.push_back(go.transform_);
+        go.activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+    }
+    return go;
+}
+
+std::vector<GameObject*> Scene::rootObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o && !o->transform().parent()) out.push_back(o.get());
+    return out;
+}
+
+void Scene::registerComponent(Component* c) {
+    c->passIndex_ = components_.size();
+    components_.push_back(c);
+}
+
+void Scene::endBuild() {
+    if (--buildDepth_ > 0) return;
+    awakeNew();
+}
+
+void Scene::awakeNew() {
+    while (needsAwake_) {
+        needsAwake_ = false;
+        // Index loops: Awake may create more objects and components.
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (c && !c->awoken_ && !c->destroyed_ && c->gameObject().activeInHierarchy()) c->awake();
+        }
+    }
+}
+
+void Scene::startPass() {
+    if (pendingStart_.empty()) return;
+    // Start may create components that also want a start in this pass.
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c) continue;
+        if (c->destroyed_) {
+            c->pendingStart_ = false;
+            pendingStart_[i] = nullptr;
+        } else if (c->isOnNotified_) {
+            c->pendingStart_ = false;
+            c->started_ = true;
+            pendingStart_[i] = nullptr;
+            c->Start();
+        }
+    }
+    std::erase(pendingStart_, nullptr);
+}
+
+void Scene::fixedUpdatePass() {
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && (c->wants_ & Component::kWantsFixed) && c->started_ && c->isOnNotified_ && !c->destroyed_)
+            c->FixedUpdate();
+    }
+}
+
+void Scene::systemsFixedStep(float dt) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->fixedStep(dt);
+}
+
+void Scene::updatePass() {
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && (c->wants_ & Component::kWantsUpdate) && c->started_ && c->isOnNotified_ && !c->destroyed_)
+            c->Update();
+    }
+}
+
+void Scene::animationPass() {
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i].second->animationPass();
+}
+
+void Scene::lateUpdatePass() {
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c && (c->wants_ & Component::kWantsLate) && c->started_ && c->isOnNotified_ && !c->destroyed_)
+            c->LateUpdate();
+    }
+}
+
+void Scene::markDestroyed(GameObject& object) {
+    if (object.destroyed_) return;
+    object.destroyed_ = true;
+    pendingDestroyObjects_.push_back(&object);
+    for (Transform* child : object.transform().children()) markDestroyed(child->gameObject());
+}
+
+namespace {
+void collectSubtree(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.transform().children()) collectSubtree(c->gameObject(), out);
+}
+}  // namespace
+
+void Scene::destroyPending() {
+    Engine& engine = Engine::current();
+    while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
+        auto comps = std::move(pendingDestroyComponents_);
+        pendingDestroyComponents_.clear();
+        for (Component* c : comps) {
+            GameObject& go = c->gameObject();
+            if (go.destroyed_) continue;  // goes with its object below
+            c->destroyed_ = true;
+            c->refreshEnabled();
+            if (c->awoken_) c->OnDestroy();
+            engine.stopRoutines(*c);
+            engine.cancelCalls(*c, nullptr);
+            components_[c->passIndex_] = nullptr;
+            needsCompact_ = true;
+            auto& list = go.components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+        }
+
+        auto objs = std::move(pendingDestroyObjects_);
+        pendingDestroyObjects_.clear();
+        // Notices first, for the whole batch, while every object of it still answers calls.
+        for (GameObject* o : objs)
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                if (c->destroyed_) continue;
+                c->destroyed_ = true;
+                c->refreshEnabled();
+                if (c->awoken_ && c != o->transform_) c->OnDestroy();
+                engine.stopRoutines(*c);
+                engine.cancelCalls(*c, nullptr);
+            }
+        for (GameObject* o : objs) {
+            for (auto& c : o->components_)
+                if (c.get() != o->transform_) components_[c->passIndex_] = nullptr;
+            o->transform_->detachFromParent();
+            for (Transform* child : o->transform_->children()) child->parent_ = nullptr;
+            o->transform_->children_.clear();
+        }
+        for (GameObject* o : objs) objects_[o->objectIndex_].reset();
+        if (!objs.empty()) needsCompact_ = true;
+    }
+    compact();
+}
+
+void Scene::compact() {
+    if (!needsCompact_) return;
+    needsCompact_ = false;
+    std::erase(components_, nullptr);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->passIndex_ = i;
+    std::erase(objects_, nullptr);
+    for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->objectIndex_ = i;
+    std::erase_if(pendingStart_, [](Component* c) { return c == nullptr; });
+}
+
+void Scene::destroyAll() {
+    for (auto& o : objects_)
+        if (o && !o->transform().parent()) markDestroyed(*o);
+    if (Engine::currentOrNull()) {
+        destroyPending();
+    } else {
+        objects_.clear();
+        components_.clear();
+    }
+}
+
+void Scene::sendApplicationQuit() {
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) c->OnApplicationQuit();
+}
+
+void Scene::unregisterObject(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    collectSubtree(root, subtree);
+    for (GameObject* o : subtree)
+        for (auto& c : o->components_)
+            if (c.get() != o->transform_) {
+                components_[c->passIndex_] = nullptr;
+                std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
+            }
+    needsCompact_ = true;
+}
+
+void Scene::adopt(std::unique_ptr<GameObject> root, std::vector<std::unique_ptr<GameObject>> rest) {
+    auto take = [this](std::unique_ptr<GameObject> o) {
+        o->scene_ = this;
+        o->objectIndex_ = objects_.size();
+        for (auto& c : o->components_) {
+            if (c.get() == o->transform_) continue;
+            registerComponent(c.get());
+            if (c->pendingStart_) pendingStart_.push_back(c.get());
+        }
+        objects_.push_back(std::move(o));
+    };
+    take(std::move(root));
+    for (auto& o : rest) take(std::move(o));
+}
+
+}  // namespace eng

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Debug.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/Time.hpp"
+
+using namespace eng;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+struct Probe : Component {
+    std::string id;
+    explicit Probe(std::string i = "p") : id(std::move(i)) {}
+    void Awake() override { g_log.push_back(id + ".Awake"); }
+    void OnEnable() override { g_log.push_back(id + ".OnEnable"); }
+    void Start() override { g_log.push_back(id + ".Start"); }
+    void Update() override { g_log.push_back(id + ".Update"); }
+    void LateUpdate() override { g_log.push_back(id + ".LateUpdate"); }
+    void OnDisable() override { g_log.push_back(id + ".OnDisable"); }
+    void OnDestroy() override { g_log.push_back(id + ".OnDestroy"); }
+};
+
+struct LifecycleTest : ::testing::Test {
+    Engine engine;
+    void SetUp() override { g_log.clear(); Debug::clear(); }
+    std::vector<std::string> take() { return std::exchange(g_log, {}); }
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(LifecycleTest, SceneLoadCreatesInOrderAndStartsBeforeFirstUpdate) {
+    engine.registerScene("A", [](Scene& s) {
+        s.CreateGameObject("one").AddComponent<Probe>("a");
+        auto& hidden = s.CreateGameObject("two");
+        hidden.AddComponent<Probe>("b");
+        hidden.SetActive(false);
+        s.CreateGameObject("three").AddComponent<Probe>("c");
+    });
+    ASSERT_TRUE(engine.loadSceneNow("A"));
+    // The inactive object is not created at load.
+    EXPECT_EQ(take(), (V{"a.Awake", "a.OnEnable", "c.Awake", "c.OnEnable"}));
+    engine.step(1.0 / 60);
+    EXPECT_EQ(take(), (V{"a.Start", "c.Start", "a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}));
+
+    GameObject::Find("one");  // active lookups do not see the inactive one
+    EXPECT_EQ(GameObject::Find("two"), nullptr);
+    // Found through its parent-independent path lookups only once active.
+    for (auto& o : engine.activeScene().objects())
+        if (o->name == "two") o->SetActive(true);
+    EXPECT_EQ(take(), (V{"b.Awake", "b.OnEnable"}));
+    engine.step(1.0 / 60);
+    EXPECT_EQ(take(), (V{"b.Start", "a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate",
+                         "c.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentIsCreatedButNotStartedOrUpdated) {
+    engine.registerScene("A", [](Scene& s) { s.CreateGameObject("o").AddComponent<Probe>("a").setEnabled(false); });
+    engine.loadSceneNow("A");
+    engine.step(1.0 / 60);
+    EXPECT_EQ(take(), (V{"a.Awake"}));
+    engine.activeScene().objects()[0]->GetComponent<Probe>()->setEnabled(true);
+    engine.step(1.0 / 60);
+    EXPECT_EQ(take(), (V{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndHandleReadsEmpty) {
+    engine.registerScene("A", [](Scene& s) {
+        auto& parent = s.CreateGameObject("parent");
+        parent.AddComponent<Probe>("p");
+        s.CreateGameObject("child", &parent.transform()).AddComponent<Probe>("c");
+    });
+    engine.loadSceneNow("A");
+    engine.step(1.0 / 60);
+    take();
+    GameObject* parent = GameObject::Find("parent");
+    Handle<GameObject> hp(parent);
+    Handle<Probe> hc(GameObject::Find("parent/child")->GetComponent<Probe>());
+    Object::Destroy(parent);
+    EXPECT_TRUE(hp);  // still answers in the same frame
+    engine.step(1.0 / 60);
+    EXPECT_EQ(take(), (V{"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate", "p.OnDisable", "p.OnDestroy",
+                         "c.OnDisable", "c.OnDestroy"}));
+    EXPECT_FALSE(hp);
+    EXPECT_FALSE(hc);
+}
+
+TEST_F(LifecycleTest, DestroyWithDelayHappensAtTheRightFrame) {
+    engine.registerScene("A", [](Scene& s) { s.CreateGameObject("o"); });
+    engine.loadSceneNow("A");
+    Handle<GameObject> h(GameObject::Find("o"));
+    Object::Destroy(h.get(), 0.5f);
+    int frames = 0;
+    while (h && frames < 100) {
+        engine.step(0.1);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 5);
+}
+
+}  // namespace
