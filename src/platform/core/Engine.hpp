@@ -138,3 +138,27 @@ private:
 };
 
 }  // namespace eng
+
+namespace eng {
+
+template <class T> std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (Scene* s : Engine::current().loadedScenes())
+        for (auto& o : s->objects()) {
+            if (!o || o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+            for (auto& c : o->components())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+    return out;
+}
+
+template <class T> T* Object::FindObjectOfType(bool includeInactive) {
+    for (Scene* s : Engine::current().loadedScenes())
+        for (auto& o : s->objects()) {
+            if (!o || o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+    return nullptr;
+}
+
+}  // namespace eng

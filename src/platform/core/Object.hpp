@@ -2,6 +2,7 @@
 /// Base of everything a scene owns (objects and components): a life token that weak handles watch, and
 /// the engine-wide operations on objects (copies of templates, destroy, surviving scene loads).
 #include <memory>
+#include <vector>
 
 #include "platform/math/Quaternion.hpp"
 
@@ -29,6 +30,9 @@ public:
     static void Destroy(GameObject* object, float delay = 0.0f);
     /// Destroys one component at the end of the frame.
     static void Destroy(Component* component);
+    /// The first component of type T on an active object in the loaded scenes (creation order).
+    template <class T> static T* FindObjectOfType(bool includeInactive = false);
+    template <class T> static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
     /// Moves a root object (with its children) out of the scene so it survives scene loads.
     static void DontDestroyOnLoad(GameObject& object);
 
