@@ -11,9 +11,12 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/core/Handle.hpp"
+#include "platform/core/Prefab.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/core/Routine.hpp"
 #include "platform/core/Scene.hpp"
+#include "platform/core/SceneManager.hpp"
+#include "platform/core/Time.hpp"
 
 namespace eng {
 

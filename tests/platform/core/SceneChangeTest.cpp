@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Debug.hpp"
+#include "platform/core/Engine.hpp"
+
+using namespace eng;
+
+namespace {
+
+// The single-instance keeper pattern: the first copy survives scene loads, later copies remove themselves.
+struct Keeper : Component {
+    static inline Handle<Keeper> instance;
+    static inline int awakes = 0;
+    void Awake() override {
+        ++awakes;
+        if (instance) {
+            Object::Destroy(&gameObject());
+            return;
+        }
+        instance = this;
+        Object::DontDestroyOnLoad(gameObject());
+    }
+};
+
+struct Counter : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+struct SceneChangeTest : ::testing::Test {
+    Engine engine;
+    void SetUp() override {
+        Keeper::instance.reset();
+        Keeper::awakes = 0;
+        Debug::clear();
+        engine.registerScene("Menu", [](Scene& s) {
+            s.CreateGameObject("keeper").AddComponent<Keeper>();
+            s.CreateGameObject("menu").AddComponent<Counter>();
+        });
+        engine.registerScene("Race", [](Scene& s) { s.CreateGameObject("race"); });
+    }
+};
+
+TEST_F(SceneChangeTest, KeeperSurvivesAndLaterCopiesDestroyThemselves) {
+    engine.loadSceneNow("Menu");
+    Keeper* first = Keeper::instance.get();
+    ASSERT_NE(first, nullptr);
+    for (const char* next : {"Race", "Menu", "Menu", "Race", "Menu"}) {
+        SceneManager::LoadScene(next);
+        engine.step(1.0 / 60);
+        engine.step(1.0 / 60);
+        EXPECT_EQ(Keeper::instance.get(), first);
+        EXPECT_EQ(Object::FindObjectsOfType<Keeper>().size(), 1u) << next;
+    }
+    EXPECT_EQ(Keeper::awakes, 4);  // the first and three copies that removed themselves
+}
+
+TEST_F(SceneChangeTest, ChangeTakesEffectAtEndOfFrame) {
+    engine.loadSceneNow("Menu");
+    engine.step(1.0 / 60);
+    SceneManager::LoadScene("Race");
+    EXPECT_EQ(SceneManager::activeSceneName(), "Menu");
+    EXPECT_NE(GameObject::Find("menu"), nullptr);
+    engine.step(1.0 / 60);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Race");
+    EXPECT_EQ(GameObject::Find("menu"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
+}
+
+TEST_F(SceneChangeTest, UnknownSceneNameIsNamedAndNothingChanges) {
+    engine.loadSceneNow("Menu");
+    SceneManager::LoadScene("Nowhere");
+    engine.step(1.0 / 60);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Menu");
+    EXPECT_TRUE(Debug::contains("'Nowhere'"));
+    SceneManager::LoadScene(7);
+    engine.step(1.0 / 60);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Menu");
+}
+
+TEST_F(SceneChangeTest, BackgroundLoadReportsDone) {
+    engine.loadSceneNow("Menu");
+    auto op = SceneManager::LoadSceneAsync("Race");
+    ASSERT_TRUE(op);
+    EXPECT_FALSE(op->isDone);
+    engine.step(1.0 / 60);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Race");
+}
+
+TEST_F(SceneChangeTest, TemplateCopyIsCreatedInsideTheCallAndStartsBeforeItsFirstUpdate) {
+    engine.loadSceneNow("Race");
+    Prefab p{"dust", [](GameObject& root) {
+                 root.AddComponent<Counter>();
+                 root.tag = "box";
+             }};
+    GameObject& copy = Object::Instantiate(p, {1, 2, 3});
+    auto* counter = copy.GetComponent<Counter>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_TRUE(counter->isActiveAndEnabled());
+    EXPECT_EQ(copy.transform().position(), (Vector3{1, 2, 3}));
+    EXPECT_EQ(GameObject::FindWithTag("box"), &copy);
+    engine.step(1.0 / 60);
+    EXPECT_EQ(counter->updates, 1);
+}
+
+}  // namespace
