@@ -21,6 +21,7 @@ Engine::Engine() : previous_(g_current) {
 Engine::~Engine() {
     active_.reset();
     persistent_.reset();
+    services_.clear();
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/Component.hpp"
@@ -73,6 +74,17 @@ public:
 
     Random& random() { return random_; }
 
+    /// An engine-wide service of type T (input state, audio mixer), made on first use with `T(Engine&)`;
+    /// it lives as long as the engine, across scene loads.
+    template <class T> T& service() {
+        for (auto& [type, s] : services_)
+            if (type == std::type_index(typeid(T))) return *static_cast<T*>(s.get());
+        auto owned = std::make_shared<T>(*this);
+        T& ref = *owned;
+        services_.emplace_back(std::type_index(typeid(T)), std::move(owned));
+        return ref;
+    }
+
     // Scheduled calls and routines (used by Component) ---------------------------------------------
     void scheduleCall(Component& owner, Component::Method method, float delay, float rate);
     void cancelCalls(const Component& owner, const Component::Method* method);
@@ -134,6 +146,7 @@ private:
     std::uint64_t callSeq_ = 0;
     RoutineId routineSeq_ = 0;
     std::vector<std::pair<Handle<GameObject>, double>> delayedDestroys_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
     std::vector<std::pair<int, std::function<void()>>> frameHooks_;
     int hookSeq_ = 0;
     bool quitting_ = false;

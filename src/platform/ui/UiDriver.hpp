@@ -1,0 +1,30 @@
+#pragma once
+/// Works the widgets of the loaded scenes as a finger would, for tests and scripted runs: finds a widget
+/// by object path ("Canvas/PausePanel/Resume") or by name, and presses it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class GameObject;
+
+class UiDriver {
+public:
+    /// Presses the button; false (and a log line naming it) when it is not shown or not interactable.
+    static bool press(std::string_view pathOrName);
+    static bool pointerDown(std::string_view pathOrName);
+    static bool pointerUp(std::string_view pathOrName);
+    static bool setSlider(std::string_view pathOrName, float value);
+    /// Whether an object of that path or name is shown (active in the hierarchy).
+    static bool isShown(std::string_view pathOrName);
+    /// The text of a text widget, or "" when there is none.
+    static std::string text(std::string_view pathOrName);
+    /// Paths of every button that could be pressed now.
+    static std::vector<std::string> pressable();
+
+private:
+    static GameObject* find(std::string_view pathOrName);
+};
+
+}  // namespace eng
