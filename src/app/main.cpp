@@ -1,1 +1,62 @@
-int main() { return 0; }
+// mudsnow: the game's entry point. Reads the command line and runs what it asks for.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.hpp"
+#include "app/HeadlessRunner.hpp"
+#include "platform/core/Application.hpp"
+#include "platform/core/DataFile.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/core/Engine.hpp"
+#include "scenes/DemoScene.hpp"
+#include "state/GameConstants.hpp"
+
+namespace {
+
+int runDemo(const CommandLine& cl) {
+    eng::Engine engine;
+    DemoScene::registerIn(engine);
+    eng::Application::runStartHooks();
+    std::printf("demo: %g game seconds, seed %llu\n", cl.seconds, static_cast<unsigned long long>(cl.seed));
+    if (!engine.loadSceneNow(DemoScene::name)) return 1;
+    HeadlessRunner runner(engine, cl.seed);
+    long frames = runner.run(cl.seconds);
+    engine.quit();
+    std::printf("demo: done after %ld frames\n", frames);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto cl = CommandLine::parse(args, error);
+    if (!cl) {
+        std::fprintf(stderr, "mudsnow: %s\n\n%s", error.c_str(), CommandLine::usage().c_str());
+        return 2;
+    }
+    eng::Debug::setEcho(true);
+    try {
+        GameConstants::loadStoreLinks();
+        switch (cl->command) {
+            case CommandLine::Command::Help:
+                std::fputs(CommandLine::usage().c_str(), stdout);
+                return 0;
+            case CommandLine::Command::Version:
+                std::printf("mudsnow %s\n", MUDSNOW_VERSION);
+                return 0;
+            case CommandLine::Command::Demo:
+                return runDemo(*cl);
+            case CommandLine::Command::Game:
+                // The desktop front end comes later; until then the game's main job is the headless demo.
+                std::puts("mudsnow: no desktop front end in this build yet; running the headless demo");
+                return runDemo(*cl);
+        }
+    } catch (const eng::DataError& e) {
+        std::fprintf(stderr, "mudsnow: bad data: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

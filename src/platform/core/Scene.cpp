@@ -36,6 +36,20 @@ std::vector<GameObject*> Scene::rootObjects() const {
 void Scene::registerComponent(Component* c) {
     c->passIndex_ = components_.size();
     components_.push_back(c);
+    if (c->wants_ & Component::kWantsFixed) fixedList_.push_back(c);
+    if (c->wants_ & Component::kWantsUpdate) updateList_.push_back(c);
+    if (c->wants_ & Component::kWantsLate) lateList_.push_back(c);
+}
+
+void Scene::rebuildPassLists() {
+    fixedList_.clear();
+    updateList_.clear();
+    lateList_.clear();
+    for (Component* c : components_) {
+        if (c->wants_ & Component::kWantsFixed) fixedList_.push_back(c);
+        if (c->wants_ & Component::kWantsUpdate) updateList_.push_back(c);
+        if (c->wants_ & Component::kWantsLate) lateList_.push_back(c);
+    }
 }
 
 void Scene::endBuild() {
@@ -73,12 +87,31 @@ void Scene::startPass() {
     std::erase(pendingStart_, nullptr);
 }
 
-void Scene::fixedUpdatePass() {
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && (c->wants_ & Component::kWantsFixed) && c->started_ && c->isOnNotified_ && !c->destroyed_)
-            c->FixedUpdate();
+template <unsigned Bit, class Call> void Scene::runPass(std::vector<Component*>& list, Call call) {
+    bool dropped = false;
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        // Components live apart on the heap; asking for the next ones early hides most of the wait.
+        if (i + 16 < n) __builtin_prefetch(list[i + 16]);
+        Component* c = list[i];
+        if (!c) continue;
+        if (!(c->wants_ & Bit)) {
+            list[i] = nullptr;
+            dropped = true;
+            continue;
+        }
+        if (c->started_ && c->isOnNotified_ && !c->destroyed_) {
+            call(c);
+            if (!(c->wants_ & Bit)) {
+                list[i] = nullptr;
+                dropped = true;
+            }
+        }
     }
+    if (dropped) std::erase(list, nullptr);
+}
+
+void Scene::fixedUpdatePass() {
+    runPass<Component::kWantsFixed>(fixedList_, [](Component* c) { c->FixedUpdate(); });
 }
 
 void Scene::systemsFixedStep(float dt) {
@@ -86,11 +119,7 @@ void Scene::systemsFixedStep(float dt) {
 }
 
 void Scene::updatePass() {
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && (c->wants_ & Component::kWantsUpdate) && c->started_ && c->isOnNotified_ && !c->destroyed_)
-            c->Update();
-    }
+    runPass<Component::kWantsUpdate>(updateList_, [](Component* c) { c->Update(); });
 }
 
 void Scene::animationPass() {
@@ -98,11 +127,7 @@ void Scene::animationPass() {
 }
 
 void Scene::lateUpdatePass() {
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {
-        Component* c = components_[i];
-        if (c && (c->wants_ & Component::kWantsLate) && c->started_ && c->isOnNotified_ && !c->destroyed_)
-            c->LateUpdate();
-    }
+    runPass<Component::kWantsLate>(lateList_, [](Component* c) { c->LateUpdate(); });
 }
 
 void Scene::markDestroyed(GameObject& object) {
@@ -172,6 +197,7 @@ void Scene::compact() {
     std::erase(objects_, nullptr);
     for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->objectIndex_ = i;
     std::erase_if(pendingStart_, [](Component* c) { return c == nullptr; });
+    rebuildPassLists();
 }
 
 void Scene::destroyAll() {

@@ -83,6 +83,11 @@ private:
     int buildIndex_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every component in creation order: the pass order
+    // The components that still want each per-step moment (a default moment drops its component from the
+    // list), so a pass touches only components that do something in it.
+    std::vector<Component*> fixedList_, updateList_, lateList_;
+    template <unsigned Bit, class Call> void runPass(std::vector<Component*>& list, Call call);
+    void rebuildPassLists();
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroyObjects_;
     std::vector<Component*> pendingDestroyComponents_;
