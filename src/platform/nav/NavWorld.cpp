@@ -17,17 +17,11 @@ void NavWorld::remove(const NavArea& area) {
     std::erase_if(areas_, [&](const Handle<NavArea>& h) { return !h || h.get() == &area; });
 }
 
-std::vector<const NavArea*> NavWorld::areas() const {
-    std::vector<const NavArea*> out;
-    for (auto& h : areas_)
-        if (h) out.push_back(h.get());
-    return out;
-}
-
 std::optional<Vector3> NavWorld::GroundAt(Vector3 world) const {
     std::optional<Vector3> best;
-    for (const NavArea* a : areas()) {
-        auto g = a->GroundAt(world);
+    for (auto& h : areas_) {
+        if (!h) continue;
+        auto g = h->GroundAt(world);
         if (g && (!best || std::fabs(g->y - world.y) < std::fabs(best->y - world.y))) best = g;
     }
     return best;
@@ -36,8 +30,9 @@ std::optional<Vector3> NavWorld::GroundAt(Vector3 world) const {
 std::optional<Vector3> NavWorld::ClosestPoint(Vector3 world) const {
     std::optional<Vector3> best;
     float bestD = 0.0f;
-    for (const NavArea* a : areas()) {
-        auto c = a->ClosestPoint(world);
+    for (auto& h : areas_) {
+        if (!h) continue;
+        auto c = h->ClosestPoint(world);
         if (!c) continue;
         Vector3 d = *c - world;
         float flat = d.x * d.x + d.z * d.z;

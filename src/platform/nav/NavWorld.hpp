@@ -19,8 +19,6 @@ public:
     /// Areas join while active and enabled, and leave when switched off or destroyed.
     void add(NavArea& area);
     void remove(const NavArea& area);
-    /// The areas in the order they joined (freed ones skipped).
-    std::vector<const NavArea*> areas() const;
 
     /// Where something at `world` stands, when it is on some area; among overlapping areas the one whose
     /// ground is vertically nearest wins (the first joined on a tie).
