@@ -1,0 +1,30 @@
+#pragma once
+/// Ranks the racers' progress reports (further segment first, then nearer its end) and writes the rank
+/// list and the HUD text "POS : n / 5".
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.hpp"
+#include "race/Player.hpp"
+
+namespace eng {
+class Text;
+}
+class GamePlayManager;
+
+class RankManager : public eng::Component {
+public:
+    static inline RankManager* instance = nullptr;  ///< the track points report here
+    GamePlayManager* gpm = nullptr;                 ///< gives RacePositionText
+    std::vector<eng::Text*> txtRanks;               ///< the rank list, line 0 = leader
+    /// Latest report per racer, keyed by the name it reported under, in order of first report.
+    std::vector<std::pair<std::string, Player>> players;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    /// Records a report and redraws the rank list and the position text.
+    void SetRank(Player player);
+};
