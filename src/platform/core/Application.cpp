@@ -26,6 +26,10 @@ std::vector<std::function<void()>>& startHooks() {
     static std::vector<std::function<void()>> v;
     return v;
 }
+std::vector<std::function<void()>>& quitHooks() {
+    static std::vector<std::function<void()>> v;
+    return v;
+}
 
 bool acceptable(std::string_view url) {
     auto lower = [](std::string_view s) {
@@ -71,6 +75,16 @@ void Application::addStartHook(std::function<void()> hook) { startHooks().push_b
 
 void Application::runStartHooks() {
     for (auto& h : startHooks()) h();
+}
+
+void Application::addQuitHook(std::function<void()> hook) { quitHooks().push_back(std::move(hook)); }
+
+void Application::runQuitHooks() {
+    // Index loop: a hook may register another one.
+    for (std::size_t i = 0; i < quitHooks().size(); ++i) {
+        auto hook = quitHooks()[i];
+        hook();
+    }
 }
 
 }  // namespace eng

@@ -24,6 +24,9 @@ public:
     /// Functions run once when the app starts, before the first scene loads.
     static void addStartHook(std::function<void()> hook);
     static void runStartHooks();
+    /// Functions run when the app quits, after every component has had its quitting notice.
+    static void addQuitHook(std::function<void()> hook);
+    static void runQuitHooks();
 };
 
 /// Screen settings the menus set (kept as state; the desktop window reads them).

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/Application.hpp"
 #include "platform/core/Debug.hpp"
 
 namespace eng {
@@ -350,6 +351,7 @@ void Engine::quit() {
     if (quitting_) return;
     quitting_ = true;
     eachScene([](Scene& s) { s.sendApplicationQuit(); });
+    Application::runQuitHooks();
 }
 
 }  // namespace eng
