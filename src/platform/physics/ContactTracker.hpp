@@ -1,0 +1,65 @@
+#pragma once
+/// The trigger and collision pairs of the physics steps and the messages they give: this step's pairs are
+/// compared with the last step's; new pairs enter, kept trigger pairs stay, lost trigger pairs exit. Messages
+/// go out after the step in creation order of the colliders, and both ends are checked again after every
+/// callback, since a handler may disable or destroy either of them.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/core/Handle.hpp"
+#include "platform/physics/Collision.hpp"
+
+namespace eng {
+
+class Collider;
+
+class ContactTracker {
+public:
+    /// A pair as the step found it; `a` was created before `b`.
+    struct Found {
+        Collider* a;
+        Collider* b;
+        bool trigger;
+        int detail;  // the world's own reference to the contact, for collision details
+    };
+    /// Builds the collision-enter payloads of a new contact: `forA` as `a` sees it, `forB` as `b` sees it.
+    using DetailFn = std::function<void(const Found&, Collision& forA, Collision& forB)>;
+
+    /// Starts collecting the pairs of a step.
+    void begin() { found_.clear(); }
+    /// Adds a touching pair (either order; duplicates are fine).
+    void add(Collider& x, Collider& y, bool trigger, int detail);
+    /// Compares with the last step and sends the messages.
+    void dispatch(const DetailFn& details);
+    /// Sends the exits due when `c` leaves the world (disabled, its object deactivated or destroyed) to the
+    /// other side of each pair that was announced, and forgets its pairs.
+    void forget(Collider& c);
+    /// Pairs currently touching (for tests and tools).
+    std::size_t pairCount() const { return current_.size(); }
+
+private:
+    struct Pair {
+        std::uint64_t ka, kb;
+        Handle<Collider> a, b;
+        bool trigger;
+        bool announced;  // its enter was sent (or due to be sent before anything else could happen)
+    };
+    enum class Event { Enter, Stay, Exit };
+    struct Pending {
+        Event event;
+        Pair pair;
+        int detail;
+        std::size_t collision = 0;  // index into collisions_ pairs, for collision enters
+    };
+
+    Pair* findCurrent(std::uint64_t ka, std::uint64_t kb);
+    void send(const Pending& p);
+
+    std::vector<Found> found_;
+    std::vector<Pair> current_;
+    std::vector<Pending> pending_;
+    std::vector<Collision> collisions_;
+};
+
+}  // namespace eng

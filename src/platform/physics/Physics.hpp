@@ -1,0 +1,41 @@
+#pragma once
+/// Scene queries and settings of the active scene's physics world, as game code calls them.
+#include <vector>
+
+#include "platform/math/Mathf.hpp"
+#include "platform/physics/RaycastHit.hpp"
+
+namespace eng {
+
+class Collider;
+
+/// Whether a query meets trigger colliders.
+enum class QueryTriggerInteraction { Ignore, Collide };
+
+class Physics {
+public:
+    /// Every layer.
+    static constexpr int AllLayers = ~0;
+    /// Every layer but 2 ("Ignore Raycast").
+    static constexpr int DefaultRaycastLayers = ~(1 << 2);
+
+    static Vector3 gravity();
+    static void setGravity(Vector3 g);
+
+    /// Nearest hit along the ray within `maxDistance` on the layers of `layerMask`; triggers are ignored.
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
+                        int layerMask = DefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
+                        int layerMask = DefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    /// Every hit along the ray, nearest first.
+    static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
+                                              int layerMask = DefaultRaycastLayers,
+                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    /// Colliders that touch or lie inside the sphere, in creation order.
+    static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = AllLayers,
+                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+};
+
+}  // namespace eng

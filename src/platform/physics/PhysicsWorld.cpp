@@ -1,0 +1,1461 @@
+// The physics world of one scene, on Bullet (single precision, from pkg-config `bullet`).
+//
+// Shapes. Each body is one btRigidBody whose shape is a btCompoundShape of the solid colliders on its object
+// and on child objects without a body of their own; the body's origin is its centre of mass, so the children
+// sit at (their pose in the object frame − centre of mass). Trigger colliders are never part of a compound:
+// each is its own collision object without contact response, static or moved with its body before each step.
+// Static scenery (solid colliders with no body above them) are plain static collision objects.
+//
+// Step. `fixedStep` first brings in whatever game code changed: transforms moved since the last step (a
+// chain stamp of `Transform::version()` notices it), drag, gravity and the like. Then Bullet steps once with
+// exactly dt (`stepSimulation(dt, 0)`: one sub-step, no interpolation); the wheels run in the pre-tick
+// callback, before gravity and forces are integrated. Afterwards poses are written back to the transforms,
+// bodies that left the world are parked, joints that carried too much break, and the trigger and collision
+// pairs are collected from the contact manifolds (points with distance ≤ 0, so overlapping boxes do not fire
+// a step early) plus a sweep of fast bodies against triggers, so a thin finish line is never jumped over.
+// Messages go out last, through the ContactTracker.
+//
+// Filtering. Broadphase groups keep static scenery from pairing with static scenery and triggers from pairing
+// with static scenery (a trigger reports bodies and other triggers), and a pair filter drops a body's own
+// triggers against the body. Queries filter by layer and trigger flag per collider in their callbacks.
+//
+// Determinism. Objects enter Bullet in registration order and slots are reused in a fixed order; nothing
+// iterates by address.
+#include "platform/physics/PhysicsWorld.hpp"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Debug.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/physics/PhysicsText.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CapsuleCollider.hpp"
+#include "platform/physics/ContactTracker.hpp"
+#include "platform/physics/HingeJoint.hpp"
+#include "platform/physics/MeshCollider.hpp"
+#include "platform/physics/SphereCollider.hpp"
+#include "platform/physics/TerrainCollider.hpp"
+#include "platform/physics/WheelCollider.hpp"
+#include "platform/physics/WheelSolver.hpp"
+
+namespace eng {
+
+namespace {
+
+btVector3 bt(Vector3 v) { return {v.x, v.y, v.z}; }
+btQuaternion bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+Vector3 ms(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quaternion ms(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btTransform pose(Vector3 p, Quaternion q) { return btTransform(bt(q), bt(p)); }
+bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+// Broadphase groups; a pair is tested only when each side's group is in the other's mask.
+enum Group : int { kStatic = 1, kDynamic = 2, kStaticTrigger = 4, kBodyTrigger = 8, kKinematic = 16 };
+int maskOf(int group) {
+    switch (group) {
+        case kStatic: return kDynamic;
+        case kDynamic: return kStatic | kDynamic | kStaticTrigger | kBodyTrigger | kKinematic;
+        case kKinematic: return kDynamic | kStaticTrigger | kBodyTrigger;
+        case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger;
+        default: return kDynamic | kKinematic | kStaticTrigger | kBodyTrigger;
+    }
+}
+
+/// Changes whenever the local pose of `t` or of any parent below `stop` changes (versions only grow).
+std::uint64_t chainStamp(const Transform* t, const Transform* stop = nullptr) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (; t && t != stop; t = t->parent()) {
+        h ^= t->version();
+        h *= 1099511628211ull;
+        h ^= 0x5bd1e995u;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+/// World pose of a collider's shape: its object's pose with the scaled `center` offset.
+btTransform colliderPose(const Collider& c, Vector3 center) {
+    const Transform& t = c.transform();
+    Quaternion r = t.rotation();
+    return pose(t.position() + r * Vector3::Scale(center, t.lossyScale()), r);
+}
+
+Vector3 centerOf(const Collider& c) {
+    switch (c.kind()) {
+        case Collider::Kind::Box: return static_cast<const BoxCollider&>(c).center();
+        case Collider::Kind::Sphere: return static_cast<const SphereCollider&>(c).center();
+        case Collider::Kind::Capsule: return static_cast<const CapsuleCollider&>(c).center();
+        case Collider::Kind::Wheel: return static_cast<const WheelCollider&>(c).center;
+        default: return {};
+    }
+}
+
+float maxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl {
+    struct ColliderSlot {
+        Collider* c = nullptr;
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btTriangleIndexVertexArray> mesh;
+        std::vector<btScalar> vertices;
+        std::vector<int> indices;
+        std::vector<float> heights;
+        std::unique_ptr<btCollisionObject> object;  // static scenery or trigger
+        int body = -1;                               // owning body slot
+        int group = 0;
+        btTransform local = btTransform::getIdentity();  // pose in the owning body's object frame
+        std::uint64_t stamp = 0;
+        float volume = 0.0f;
+        bool trigger = false;
+        bool inCompound = false;
+    };
+    struct BodySlot {
+        Rigidbody* rb = nullptr;
+        std::unique_ptr<btRigidBody> body;
+        std::unique_ptr<btCompoundShape> compound;
+        std::vector<int> children, triggers, wheels;
+        std::vector<WheelSolver::Mount> mounts;
+        std::vector<std::uint64_t> mountStamps;
+        std::uint64_t stamp = 0;
+        bool inWorld = false;
+        bool sprungDirty = true;
+        float drag = -1.0f, angularDrag = -1.0f;
+        bool gravityOn = false;
+        Vector3 gravity;
+        CollisionDetectionMode ccd = CollisionDetectionMode::Discrete;
+        float innerRadius = 0.0f;  // smallest half size of the shape
+        btVector3 preVelocity{0, 0, 0};
+        btTransform startPose = btTransform::getIdentity();
+    };
+    struct JointSlot {
+        Joint* j = nullptr;
+        std::unique_ptr<btTypedConstraint> constraint;
+        btJointFeedback feedback;
+        int a = -1, b = -1;
+        bool dirty = true;
+        bool broken = false;
+    };
+    struct StepContact {
+        const btPersistentManifold* manifold;
+    };
+
+    /// Drops a body's own triggers against the body, after the group test.
+    struct PairFilter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+                !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+                return false;
+            auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+            auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+            return o0->getUserIndex2() == 0 || o0->getUserIndex2() != o1->getUserIndex2();
+        }
+    };
+
+    explicit Impl(PhysicsWorld& owner) : self(owner) {
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setForceUpdateAllAabbs(false);
+        world.setInternalTickCallback(&Impl::preTick, this, true);
+        world.getSolverInfo().m_splitImpulse = 1;
+    }
+
+    PhysicsWorld& self;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+
+    std::vector<ColliderSlot> colliders;
+    std::vector<int> freeColliders;
+    std::vector<BodySlot> bodies;
+    std::vector<int> freeBodies;
+    std::vector<std::unique_ptr<JointSlot>> joints;
+    std::vector<int> triggerSlots;  // every trigger collider, for the fast-body sweep
+    ContactTracker tracker;
+    std::vector<StepContact> stepContacts;
+    std::vector<WheelSolver::Push> pushes;
+    std::vector<WheelCollider*> wheelScratch;
+    float dt = 0.02f;
+    int colliderCount = 0, bodyCount = 0;
+
+    static void preTick(btDynamicsWorld* w, btScalar dt) { static_cast<Impl*>(w->getWorldUserInfo())->beforeTick(dt); }
+
+    // Slots ----------------------------------------------------------------------------------------------------
+    int newColliderSlot() {
+        if (!freeColliders.empty()) {
+            int s = freeColliders.back();
+            freeColliders.pop_back();
+            return s;
+        }
+        colliders.emplace_back();
+        return static_cast<int>(colliders.size()) - 1;
+    }
+    int newBodySlot() {
+        if (!freeBodies.empty()) {
+            int s = freeBodies.back();
+            freeBodies.pop_back();
+            return s;
+        }
+        bodies.emplace_back();
+        return static_cast<int>(bodies.size()) - 1;
+    }
+
+    /// The collider a contact or ray names: a standalone object's own, or a compound's child `child`.
+    int resolve(const btCollisionObject* o, int child) const {
+        if (o->getUserIndex() >= 0) return o->getUserIndex();
+        int b = o->getUserIndex2() - 1;
+        if (b < 0) return -1;
+        const auto& kids = bodies[static_cast<std::size_t>(b)].children;
+        if (kids.empty()) return -1;
+        if (child < 0 || child >= static_cast<int>(kids.size())) child = 0;
+        return kids[static_cast<std::size_t>(child)];
+    }
+
+    /// The nearest registered body on the collider's object or above it, as a slot, or -1.
+    int ownerOf(const Collider& c) const {
+        for (Transform* t = &c.transform(); t; t = t->parent())
+            for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
+                if (rb->world_ == &self && rb->slot_ >= 0) return rb->slot_;
+        return -1;
+    }
+
+    btTransform objectPose(const Rigidbody& rb) const {
+        return pose(rb.transform().position(), rb.transform().rotation());
+    }
+    btTransform comOffset(const Rigidbody& rb) const { return btTransform(btQuaternion::getIdentity(), bt(rb.centerOfMass_)); }
+
+    // Shapes ---------------------------------------------------------------------------------------------------
+    /// Builds the slot's shape from its collider; false when there is nothing to build.
+    bool buildShape(ColliderSlot& s) {
+        Collider& c = *s.c;
+        Vector3 scale = c.transform().lossyScale();
+        Vector3 absScale{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+        s.shape.reset();
+        s.mesh.reset();
+        switch (c.kind()) {
+            case Collider::Kind::Box: {
+                Vector3 half = Vector3::Scale(static_cast<BoxCollider&>(c).size(), absScale) * 0.5f;
+                half = Vector3::Max(half, {1e-3f, 1e-3f, 1e-3f});
+                auto box = std::make_unique<btBoxShape>(bt(half));
+                // Bullet keeps the margin inside the box; a thin box needs a thinner one.
+                box->setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
+                s.volume = 8.0f * half.x * half.y * half.z;
+                s.shape = std::move(box);
+                return true;
+            }
+            case Collider::Kind::Sphere: {
+                float r = std::max(1e-3f, static_cast<SphereCollider&>(c).radius() * maxAbs(absScale));
+                s.volume = 4.18879f * r * r * r;
+                s.shape = std::make_unique<btSphereShape>(r);
+                return true;
+            }
+            case Collider::Kind::Capsule: {
+                auto& cap = static_cast<CapsuleCollider&>(c);
+                int axis = std::clamp(cap.direction(), 0, 2);
+                float side = std::max(absScale[(axis + 1) % 3], absScale[(axis + 2) % 3]);
+                float r = std::max(1e-3f, cap.radius() * side);
+                float mid = std::max(0.0f, cap.height() * absScale[axis] - 2.0f * r);
+                s.volume = 3.14159f * r * r * (mid + 4.0f / 3.0f * r);
+                if (axis == 0) s.shape = std::make_unique<btCapsuleShapeX>(r, mid);
+                else if (axis == 1) s.shape = std::make_unique<btCapsuleShape>(r, mid);
+                else s.shape = std::make_unique<btCapsuleShapeZ>(r, mid);
+                return true;
+            }
+            case Collider::Kind::Mesh: return buildMesh(s, static_cast<MeshCollider&>(c), scale);
+            case Collider::Kind::Terrain: return buildTerrain(s, static_cast<TerrainCollider&>(c));
+            case Collider::Kind::Wheel: return false;
+        }
+        return false;
+    }
+
+    bool buildMesh(ColliderSlot& s, const MeshCollider& m, Vector3 scale) {
+        if (m.triangles().size() < 3) return false;
+        s.vertices.clear();
+        for (Vector3 v : m.vertices()) {
+            Vector3 p = Vector3::Scale(v, scale);
+            s.vertices.insert(s.vertices.end(), {p.x, p.y, p.z});
+        }
+        s.indices = m.triangles();
+        btIndexedMesh part;
+        part.m_numTriangles = static_cast<int>(s.indices.size() / 3);
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(s.indices.data());
+        part.m_triangleIndexStride = 3 * sizeof(int);
+        part.m_numVertices = static_cast<int>(m.vertices().size());
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(s.vertices.data());
+        part.m_vertexStride = 3 * sizeof(btScalar);
+        s.mesh = std::make_unique<btTriangleIndexVertexArray>();
+        s.mesh->addIndexedMesh(part, PHY_INTEGER);
+        s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
+        s.volume = 0.0f;
+        return true;
+    }
+
+    bool buildTerrain(ColliderSlot& s, const TerrainCollider& t) {
+        if (t.columns() < 2 || t.rows() < 2) return false;
+        s.heights = t.heights();  // Bullet reads the samples in place: keep our own copy alive
+        auto hf = std::make_unique<btHeightfieldTerrainShape>(t.columns(), t.rows(), s.heights.data(), t.minHeight(),
+                                                              t.maxHeight(), 1, false);
+        hf->setLocalScaling(btVector3(t.sizeX() / static_cast<float>(t.columns() - 1), 1.0f,
+                                      t.sizeZ() / static_cast<float>(t.rows() - 1)));
+        hf->buildAccelerator();
+        s.volume = 0.0f;
+        s.shape = std::move(hf);
+        return true;
+    }
+
+    /// Offset of the shape's origin from the collider's object, in the object frame.
+    static Vector3 shapeOffset(const Collider& c) {
+        if (c.kind() == Collider::Kind::Terrain) {
+            auto& t = static_cast<const TerrainCollider&>(c);
+            // The heightfield is centred on its bounds; our grid starts at the object's origin.
+            return {t.sizeX() * 0.5f, (t.minHeight() + t.maxHeight()) * 0.5f, t.sizeZ() * 0.5f};
+        }
+        return Vector3::Scale(centerOf(c), c.transform().lossyScale());
+    }
+    static btTransform worldPoseOf(const Collider& c) {
+        const Transform& t = c.transform();
+        Quaternion r = t.rotation();
+        return pose(t.position() + r * shapeOffset(c), r);
+    }
+
+    // Colliders ------------------------------------------------------------------------------------------------
+    void attach(int slot) {
+        ColliderSlot& s = colliders[static_cast<std::size_t>(slot)];
+        Collider& c = *s.c;
+        int b = ownerOf(c);
+        s.body = b;
+        c.body_ = b >= 0 ? bodies[static_cast<std::size_t>(b)].rb : nullptr;
+        s.trigger = c.isTrigger();
+        if (c.kind() == Collider::Kind::Wheel) {
+            if (b < 0) {
+                Debug::LogWarning("WheelCollider on '" + c.gameObject().name +
+                                  "' has no Rigidbody on it or above it; it does nothing");
+                return;
+            }
+            BodySlot& bs = bodies[static_cast<std::size_t>(b)];
+            bs.wheels.push_back(slot);
+            bs.mounts.emplace_back();
+            bs.mountStamps.push_back(0);
+            bs.sprungDirty = true;
+            return;
+        }
+        if (!s.shape && !buildShape(s)) return;
+        if (b >= 0) {
+            BodySlot& bs = bodies[static_cast<std::size_t>(b)];
+            s.local = objectPose(*bs.rb).inverse() * worldPoseOf(c);
+            s.stamp = chainStamp(&c.transform(), &bs.rb->transform());
+            if (s.trigger) {
+                bs.triggers.push_back(slot);
+                addStandalone(s, slot, kBodyTrigger, b);
+                placeBodyTrigger(s, bs);
+                return;
+            }
+            if (c.kind() == Collider::Kind::Mesh || c.kind() == Collider::Kind::Terrain) {
+                Debug::LogWarning(std::string(c.kind() == Collider::Kind::Mesh ? "MeshCollider" : "TerrainCollider") +
+                                  " on '" + c.gameObject().name +
+                                  "' is under a Rigidbody; moving bodies take boxes, spheres and capsules only, "
+                                  "so it is left out");
+                return;
+            }
+            s.inCompound = true;
+            bs.children.push_back(slot);
+            std::sort(bs.children.begin(), bs.children.end(), [this](int x, int y) {
+                return colliders[static_cast<std::size_t>(x)].c->serial() < colliders[static_cast<std::size_t>(y)].c->serial();
+            });
+            rebuildBody(b);
+            return;
+        }
+        s.stamp = chainStamp(&c.transform());
+        addStandalone(s, slot, s.trigger ? kStaticTrigger : kStatic, -1);
+        s.object->setWorldTransform(worldPoseOf(c));
+        world.updateSingleAabb(s.object.get());
+    }
+
+    void addStandalone(ColliderSlot& s, int slot, int group, int body) {
+        s.object = std::make_unique<btCollisionObject>();
+        s.object->setCollisionShape(s.shape.get());
+        s.object->setUserIndex(slot);
+        s.object->setUserIndex2(body + 1);
+        s.object->setFriction(s.c->friction());
+        s.object->setRestitution(s.c->bounciness());
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (group == kBodyTrigger) flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        s.object->setCollisionFlags(flags);
+        // Static objects sleep so the broadphase leaves them alone; a body's trigger stays awake with it.
+        s.object->forceActivationState(group == kBodyTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        s.group = group;
+        if (group == kBodyTrigger || group == kStatic || group == kStaticTrigger)
+            s.object->setWorldTransform(worldPoseOf(*s.c));
+        world.addCollisionObject(s.object.get(), group, maskOf(group));
+        if (s.trigger) triggerSlots.push_back(slot);
+    }
+
+    void placeBodyTrigger(ColliderSlot& s, const BodySlot& bs) {
+        btTransform objectNow = bs.body->getWorldTransform() * comOffset(*bs.rb).inverse();
+        s.object->setWorldTransform(objectNow * s.local);
+        world.updateSingleAabb(s.object.get());
+    }
+
+    void detach(int slot, bool rebuildOwner) {
+        ColliderSlot& s = colliders[static_cast<std::size_t>(slot)];
+        if (s.object) {
+            world.removeCollisionObject(s.object.get());
+            s.object.reset();
+            std::erase(triggerSlots, slot);
+        }
+        if (s.body >= 0) {
+            BodySlot& bs = bodies[static_cast<std::size_t>(s.body)];
+            std::erase(bs.triggers, slot);
+            auto w = std::find(bs.wheels.begin(), bs.wheels.end(), slot);
+            if (w != bs.wheels.end()) {
+                auto i = w - bs.wheels.begin();
+                bs.wheels.erase(w);
+                bs.mounts.erase(bs.mounts.begin() + i);
+                bs.mountStamps.erase(bs.mountStamps.begin() + i);
+                bs.sprungDirty = true;
+            }
+            if (s.inCompound) {
+                std::erase(bs.children, slot);
+                s.inCompound = false;
+                if (rebuildOwner) rebuildBody(s.body);
+            }
+        }
+        s.body = -1;
+        if (s.c) s.c->body_ = nullptr;
+    }
+
+    // Bodies ---------------------------------------------------------------------------------------------------
+    Vector3 autoCenter(const BodySlot& bs) const {
+        Vector3 sum;
+        float total = 0.0f;
+        for (int k : bs.children) {
+            const ColliderSlot& s = colliders[static_cast<std::size_t>(k)];
+            sum += ms(s.local.getOrigin()) * s.volume;
+            total += s.volume;
+        }
+        return total > 0.0f ? sum / total : Vector3{};
+    }
+
+    /// Remakes the body's compound shape and mass properties from its colliders and settings, keeping its
+    /// object where the transform has it and its velocities.
+    void rebuildBody(int b) {
+        BodySlot& bs = bodies[static_cast<std::size_t>(b)];
+        Rigidbody& rb = *bs.rb;
+        if (bs.inWorld) world.removeRigidBody(bs.body.get());
+        bs.inWorld = false;
+        if (rb.autoCenterOfMass_) rb.centerOfMass_ = autoCenter(bs);
+
+        auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(bs.children.size()));
+        btTransform toCom = comOffset(rb).inverse();
+        for (int k : bs.children) {
+            ColliderSlot& s = colliders[static_cast<std::size_t>(k)];
+            compound->addChildShape(toCom * s.local, s.shape.get());
+        }
+        bs.body->setCollisionShape(compound.get());
+        bs.compound = std::move(compound);
+
+        btVector3 lo, hi;
+        if (bs.children.empty()) {
+            bs.innerRadius = 0.5f;
+        } else {
+            bs.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            btVector3 half = (hi - lo) * 0.5f;
+            bs.innerRadius = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
+        }
+        applyMass(bs);
+        bs.body->setCenterOfMassTransform(objectPose(rb) * comOffset(rb));
+        bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
+        bs.stamp = chainStamp(&rb.transform());
+        bs.sprungDirty = true;
+        for (auto& j : joints)
+            if (j->a == b || j->b == b) dropConstraint(*j);
+        if (!rb.outOfWorld_) enterWorld(bs);
+    }
+
+    void applyMass(BodySlot& bs) {
+        Rigidbody& rb = *bs.rb;
+        btRigidBody& body = *bs.body;
+        int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (rb.kinematic_) {
+            body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setMassProps(0.0f, btVector3(0, 0, 0));
+            body.forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            body.setCollisionFlags(flags);
+            btVector3 inertia(0, 0, 0);
+            if (bs.children.empty()) {
+                float i = 0.4f * rb.mass_ * 0.25f;  // a solid ball of radius 0.5
+                inertia.setValue(i, i, i);
+            } else {
+                bs.compound->calculateLocalInertia(rb.mass_, inertia);
+            }
+            // Zero inertia reads as infinite in Bullet: the body cannot turn about that axis of its own.
+            int c = static_cast<int>(rb.constraints_);
+            if (c & static_cast<int>(RigidbodyConstraints::FreezeRotationX)) inertia.setX(0);
+            if (c & static_cast<int>(RigidbodyConstraints::FreezeRotationY)) inertia.setY(0);
+            if (c & static_cast<int>(RigidbodyConstraints::FreezeRotationZ)) inertia.setZ(0);
+            body.setMassProps(rb.mass_, inertia);
+            body.forceActivationState(ACTIVE_TAG);
+            body.activate(true);
+        }
+        body.setLinearFactor(btVector3(any(rb.constraints_ & RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+                                       any(rb.constraints_ & RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+                                       any(rb.constraints_ & RigidbodyConstraints::FreezePositionZ) ? 0.0f : 1.0f));
+        body.updateInertiaTensor();
+        if (!bs.children.empty()) {
+            const Collider& first = *colliders[static_cast<std::size_t>(bs.children.front())].c;
+            body.setFriction(first.friction());
+            body.setRestitution(first.bounciness());
+        }
+        bs.drag = -1.0f;  // settings are applied again before the next step
+    }
+
+    void enterWorld(BodySlot& bs) {
+        int group = bs.rb->kinematic_ ? kKinematic : kDynamic;
+        world.addRigidBody(bs.body.get(), group, maskOf(group));
+        bs.inWorld = true;
+        bs.drag = -1.0f;
+        applySettings(bs);  // adding a body resets its gravity
+    }
+
+    /// Drag, gravity and sweep settings that game code sets as plain fields.
+    void applySettings(BodySlot& bs) {
+        Rigidbody& rb = *bs.rb;
+        btRigidBody& body = *bs.body;
+        Vector3 g = rb.useGravity ? self.gravity_ : Vector3{};
+        if (bs.drag != rb.drag || bs.angularDrag != rb.angularDrag) {
+            // Bullet scales velocity by (1 - d) per second; a decay rate k needs d = 1 - e^-k.
+            body.setDamping(1.0f - std::exp(-std::max(0.0f, rb.drag)), 1.0f - std::exp(-std::max(0.0f, rb.angularDrag)));
+            bs.drag = rb.drag;
+            bs.angularDrag = rb.angularDrag;
+            bs.gravityOn = !rb.useGravity;  // force the gravity update below
+        }
+        if (bs.gravityOn != rb.useGravity || !(bs.gravity == g)) {
+            body.setGravity(bt(g));
+            bs.gravityOn = rb.useGravity;
+            bs.gravity = g;
+        }
+        if (bs.ccd != rb.collisionDetectionMode) {
+            bool on = rb.collisionDetectionMode == CollisionDetectionMode::Continuous;
+            body.setCcdMotionThreshold(on ? bs.innerRadius * 0.5f : 0.0f);
+            body.setCcdSweptSphereRadius(on ? bs.innerRadius * 0.9f : 0.0f);
+            bs.ccd = rb.collisionDetectionMode;
+        }
+    }
+
+    void dropConstraint(JointSlot& j) {
+        if (j.constraint) world.removeConstraint(j.constraint.get());
+        j.constraint.reset();
+        j.dirty = true;
+    }
+
+    // Step: in -------------------------------------------------------------------------------------------------
+    void syncIn() {
+        for (std::size_t b = 0; b < bodies.size(); ++b) {
+            BodySlot& bs = bodies[b];
+            if (!bs.rb) continue;
+            std::uint64_t stamp = chainStamp(&bs.rb->transform());
+            if (stamp != bs.stamp) transformMoved(bs);
+            if (!bs.inWorld) continue;
+            applySettings(bs);
+            for (int k : bs.children) {
+                ColliderSlot& s = colliders[static_cast<std::size_t>(k)];
+                if (chainStamp(&s.c->transform(), &bs.rb->transform()) != s.stamp) {
+                    reattachChild(static_cast<int>(b));
+                    break;
+                }
+            }
+            for (int k : bs.triggers) {
+                ColliderSlot& s = colliders[static_cast<std::size_t>(k)];
+                std::uint64_t st = chainStamp(&s.c->transform(), &bs.rb->transform());
+                bool moved = st != s.stamp;
+                if (moved) {
+                    s.local = objectPose(*bs.rb).inverse() * worldPoseOf(*s.c);
+                    s.stamp = st;
+                }
+                if (bs.body->isActive() || moved) placeBodyTrigger(s, bs);
+            }
+            for (std::size_t w = 0; w < bs.wheels.size(); ++w) {
+                auto& wheel = static_cast<WheelCollider&>(*colliders[static_cast<std::size_t>(bs.wheels[w])].c);
+                std::uint64_t st = chainStamp(&wheel.transform(), &bs.rb->transform());
+                if (st != bs.mountStamps[w]) {
+                    bs.mountStamps[w] = st;
+                    bs.mounts[w] = mountOf(bs, wheel);
+                    bs.sprungDirty = true;
+                }
+            }
+        }
+        for (std::size_t k = 0; k < colliders.size(); ++k) {
+            ColliderSlot& s = colliders[k];
+            if (!s.c || s.body >= 0 || !s.object) continue;
+            std::uint64_t st = chainStamp(&s.c->transform());
+            if (st == s.stamp) continue;
+            s.stamp = st;
+            s.object->setWorldTransform(worldPoseOf(*s.c));
+            world.updateSingleAabb(s.object.get());
+        }
+        for (auto& j : joints)
+            if (j->j && j->dirty && !j->broken) buildConstraint(*j);
+    }
+
+    WheelSolver::Mount mountOf(const BodySlot& bs, const WheelCollider& w) const {
+        const Transform& t = w.transform();
+        btTransform local = objectPose(*bs.rb).inverse() * pose(t.position() + t.rotation() * w.center, t.rotation());
+        return {ms(local.getOrigin()) - bs.rb->centerOfMass_, ms(local.getRotation())};
+    }
+
+    void reattachChild(int b) {
+        BodySlot& bs = bodies[static_cast<std::size_t>(b)];
+        btTransform inv = objectPose(*bs.rb).inverse();
+        for (int k : bs.children) {
+            ColliderSlot& s = colliders[static_cast<std::size_t>(k)];
+            s.local = inv * worldPoseOf(*s.c);
+            s.stamp = chainStamp(&s.c->transform(), &bs.rb->transform());
+        }
+        rebuildBody(b);
+    }
+
+    /// Game code moved the body's object: a teleport that keeps the velocities.
+    void transformMoved(BodySlot& bs) {
+        Rigidbody& rb = *bs.rb;
+        Vector3 p = rb.transform().position();
+        Quaternion q = rb.transform().rotation();
+        if (!p.isFinite() || !q.isFinite()) {
+            Debug::LogError("Rigidbody on '" + rb.gameObject().name +
+                            "': its transform was set to a position or rotation that is not a number; the body "
+                            "stays where it was");
+            writeBack(bs);
+            return;
+        }
+        bs.stamp = chainStamp(&rb.transform());
+        teleport(bs, bt(p), bt(q), false);
+    }
+
+    void teleport(BodySlot& bs, const btVector3& p, const btQuaternion& q, bool sweep) {
+        Rigidbody& rb = *bs.rb;
+        btTransform com = btTransform(q, p) * comOffset(rb);
+        bs.body->setWorldTransform(com);
+        if (!sweep) bs.body->setInterpolationWorldTransform(com);
+        if (rb.outOfWorld_ && insideBounds(com.getOrigin())) {
+            rb.outOfWorld_ = false;
+            bs.body->setLinearVelocity(bt(rb.velocity_));
+            bs.body->setAngularVelocity(bt(rb.angularVelocity_));
+            enterWorld(bs);
+        }
+        if (bs.inWorld) {
+            if (!rb.kinematic_) bs.body->activate(true);
+            world.updateSingleAabb(bs.body.get());
+            for (int k : bs.triggers) placeBodyTrigger(colliders[static_cast<std::size_t>(k)], bs);
+        }
+    }
+
+    bool insideBounds(const btVector3& p) const {
+        return finite(p) && p.y() >= self.killHeight && std::fabs(p.x()) <= self.worldExtent &&
+               std::fabs(p.z()) <= self.worldExtent;
+    }
+
+    // Step: wheels ---------------------------------------------------------------------------------------------
+    void beforeTick(float step) {
+        pushes.clear();
+        for (std::size_t b = 0; b < bodies.size(); ++b) {
+            BodySlot& bs = bodies[b];
+            if (!bs.rb || !bs.inWorld || bs.rb->kinematic_) continue;
+            holdFrozenRotation(bs);
+            if (!bs.wheels.empty()) runWheels(static_cast<int>(b), step);
+        }
+        for (const auto& p : pushes) {
+            btRigidBody& other = *bodies[static_cast<std::size_t>(p.body)].body;
+            other.activate(true);
+            other.applyImpulse(bt(p.impulse), bt(p.point) - other.getCenterOfMassPosition());
+        }
+    }
+
+    /// Bullet's zero inertia keeps impulses from turning a frozen axis, but a turn about the other axes carries
+    /// the axis round while the world-space spin stays: take the spin about frozen body axes out each step.
+    void holdFrozenRotation(BodySlot& bs) {
+        int c = static_cast<int>(bs.rb->constraints_) & static_cast<int>(RigidbodyConstraints::FreezeRotation);
+        if (!c) return;
+        btMatrix3x3 basis = bs.body->getWorldTransform().getBasis();
+        btVector3 w = bs.body->getAngularVelocity();
+        for (int axis = 0; axis < 3; ++axis)
+            if (c & (16 << axis)) {
+                btVector3 a = basis.getColumn(axis);
+                w -= a * a.dot(w);
+            }
+        bs.body->setAngularVelocity(w);
+    }
+
+    void runWheels(int b, float step) {
+        BodySlot& bs = bodies[static_cast<std::size_t>(b)];
+        btRigidBody& body = *bs.body;
+        wheelScratch.clear();
+        bool wantsWake = false;
+        for (int k : bs.wheels) {
+            auto* w = static_cast<WheelCollider*>(colliders[static_cast<std::size_t>(k)].c);
+            wheelScratch.push_back(w);
+            wantsWake |= w->motorTorque != 0.0f || w->brakeTorque < w->lastBrake_ || w->steerAngle != w->lastSteer_;
+        }
+        if (!body.isActive()) {
+            if (!wantsWake) return;
+            body.activate(true);
+        }
+        if (bs.sprungDirty) {
+            WheelSolver::shareMass(bs.rb->mass_, wheelScratch, bs.mounts);
+            bs.sprungDirty = false;
+        }
+        WheelSolver::Body state;
+        state.com = ms(body.getCenterOfMassPosition());
+        state.rotation = ms(body.getOrientation());
+        state.velocity = ms(body.getLinearVelocity());
+        state.angularVelocity = ms(body.getAngularVelocity());
+        state.invMass = body.getInvMass();
+        state.invInertiaLocal = ms(body.getInvInertiaDiagLocal());
+        state.gravity = ms(body.getGravity());
+        state.pendingVelocity = ms((body.getGravity() + body.getTotalForce() * body.getInvMass()) * step);
+        state.pendingAngularVelocity = ms(body.getInvInertiaTensorWorld() * body.getTotalTorque() * step);
+        Vector3 dv, dw;
+        WheelSolver::step(state, wheelScratch, bs.mounts, step,
+                          [&](Vector3 from, Vector3 to) { return castWheel(from, to, b); }, dv, dw, pushes);
+        body.setLinearVelocity(body.getLinearVelocity() + bt(dv) * body.getLinearFactor());
+        body.setAngularVelocity(body.getAngularVelocity() + bt(dw));
+    }
+
+    WheelSolver::Ground castWheel(Vector3 from, Vector3 to, int ownBody) const;
+    struct ClosestRay;
+    struct EveryRay;
+
+    // Step: out ------------------------------------------------------------------------------------------------
+    void writeBack(BodySlot& bs) {
+        Rigidbody& rb = *bs.rb;
+        btTransform obj = bs.body->getWorldTransform() * comOffset(rb).inverse();
+        rb.transform().setPosition(ms(obj.getOrigin()));
+        rb.transform().setRotation(ms(obj.getRotation()));
+        bs.stamp = chainStamp(&rb.transform());
+    }
+
+    void afterStep() {
+        for (BodySlot& bs : bodies) {
+            if (!bs.rb || !bs.inWorld || bs.rb->kinematic_) continue;
+            btRigidBody& body = *bs.body;
+            if (!insideBounds(body.getCenterOfMassPosition()) || !finite(body.getLinearVelocity()) ||
+                !finite(body.getAngularVelocity())) {
+                park(bs);
+                continue;
+            }
+            if (body.isActive()) writeBack(bs);
+        }
+    }
+
+    /// A body that fell out of the world, or whose state stopped being finite, leaves the simulation before
+    /// it can poison the solver; it is reported once and comes back when moved.
+    void park(BodySlot& bs) {
+        Rigidbody& rb = *bs.rb;
+        btVector3 p = bs.body->getCenterOfMassPosition();
+        Debug::LogWarning("Rigidbody on '" + rb.gameObject().name + "' left the world at " + text(ms(p)) +
+                          "; it is out of the simulation until it is moved back");
+        world.removeRigidBody(bs.body.get());
+        bs.inWorld = false;
+        rb.outOfWorld_ = true;
+        rb.velocity_ = rb.angularVelocity_ = {};
+        bs.body->setLinearVelocity(btVector3(0, 0, 0));
+        bs.body->setAngularVelocity(btVector3(0, 0, 0));
+        for (auto& j : joints)
+            if (j->a == &bs - bodies.data() || j->b == &bs - bodies.data()) dropConstraint(*j);
+        // Keep the transform where it last was finite; put the body there so a later move starts clean.
+        bs.body->setWorldTransform(objectPose(rb) * comOffset(rb));
+        bs.stamp = chainStamp(&rb.transform());
+    }
+
+    void collectContacts() {
+        tracker.begin();
+        stepContacts.clear();
+        int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            int k = m->getNumContacts();
+            if (k == 0) continue;
+            const btCollisionObject* o0 = m->getBody0();
+            const btCollisionObject* o1 = m->getBody1();
+            bool trigger = !o0->hasContactResponse() || !o1->hasContactResponse();
+            int detail = static_cast<int>(stepContacts.size());
+            bool used = false;
+            for (int p = 0; p < k; ++p) {
+                const btManifoldPoint& pt = m->getContactPoint(p);
+                if (pt.getDistance() > 0.0f && (trigger || pt.getAppliedImpulse() <= 0.0f)) continue;
+                int c0 = resolve(o0, pt.m_index0), c1 = resolve(o1, pt.m_index1);
+                if (c0 < 0 || c1 < 0 || c0 == c1) continue;
+                tracker.add(*colliders[static_cast<std::size_t>(c0)].c, *colliders[static_cast<std::size_t>(c1)].c,
+                            trigger, detail);
+                used = true;
+            }
+            if (used) stepContacts.push_back({m});
+        }
+        sweepFastBodies();
+    }
+
+    /// A fast body can pass a thin trigger between two steps; sweep its path against nearby triggers.
+    void sweepFastBodies() {
+        if (triggerSlots.empty()) return;
+        struct AnyHit : btCollisionWorld::ConvexResultCallback {
+            bool hit = false;
+            btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override {
+                hit = true;
+                return 0.0f;
+            }
+        };
+        for (std::size_t b = 0; b < bodies.size(); ++b) {
+            BodySlot& bs = bodies[b];
+            if (!bs.rb || !bs.inWorld || bs.rb->kinematic_ || bs.children.empty()) continue;
+            const btTransform& to = bs.body->getWorldTransform();
+            const btTransform& from = bs.startPose;
+            if ((to.getOrigin() - from.getOrigin()).length() < bs.innerRadius) continue;
+            btVector3 lo0, hi0, lo1, hi1;
+            bs.compound->getAabb(from, lo0, hi0);
+            bs.compound->getAabb(to, lo1, hi1);
+            btVector3 lo = lo0, hi = hi0;
+            lo.setMin(lo1);
+            hi.setMax(hi1);
+            for (int t : triggerSlots) {
+                ColliderSlot& ts = colliders[static_cast<std::size_t>(t)];
+                if (ts.body == static_cast<int>(b)) continue;
+                const btBroadphaseProxy* proxy = ts.object->getBroadphaseHandle();
+                if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+                for (int i = 0; i < bs.compound->getNumChildShapes(); ++i) {
+                    auto* shape = bs.compound->getChildShape(i);
+                    if (!shape->isConvex()) continue;
+                    const btTransform& childT = bs.compound->getChildTransform(i);
+                    AnyHit hit;
+                    btCollisionWorld::objectQuerySingle(static_cast<btConvexShape*>(shape), from * childT, to * childT,
+                                                        ts.object.get(), ts.shape.get(), ts.object->getWorldTransform(),
+                                                        hit, 0.0f);
+                    if (hit.hit)
+                        tracker.add(*ts.c, *colliders[static_cast<std::size_t>(bs.children[static_cast<std::size_t>(i)])].c,
+                                    true, -1);
+                }
+            }
+        }
+    }
+
+    /// The collision-enter payloads of a contact, as each side sees it.
+    void describe(const ContactTracker::Found& f, Collision& forA, Collision& forB) {
+        fill(forA, *f.b);
+        fill(forB, *f.a);
+        Vector3 va = preVelocityOf(*f.a), vb = preVelocityOf(*f.b);
+        forA.relativeVelocity = vb - va;
+        forB.relativeVelocity = va - vb;
+        if (f.detail < 0) return;
+        const btPersistentManifold* m = stepContacts[static_cast<std::size_t>(f.detail)].manifold;
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            int c0 = resolve(m->getBody0(), pt.m_index0), c1 = resolve(m->getBody1(), pt.m_index1);
+            if (c0 < 0 || c1 < 0) continue;
+            Collider* k0 = colliders[static_cast<std::size_t>(c0)].c;
+            Collider* k1 = colliders[static_cast<std::size_t>(c1)].c;
+            bool aIs0 = k0 == f.a && k1 == f.b;
+            if (!aIs0 && !(k0 == f.b && k1 == f.a)) continue;
+            Vector3 point = ms((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            Vector3 normalOnB = ms(pt.m_normalWorldOnB);  // from body 1 towards body 0
+            Vector3 towardsA = aIs0 ? normalOnB : -normalOnB;
+            forA.contacts.push_back({point, towardsA, pt.getDistance(), f.a, f.b});
+            forB.contacts.push_back({point, -towardsA, pt.getDistance(), f.b, f.a});
+            forA.impulse += towardsA * pt.getAppliedImpulse();
+            forB.impulse -= towardsA * pt.getAppliedImpulse();
+        }
+    }
+
+    static void fill(Collision& out, Collider& other) {
+        out.collider = &other;
+        out.rigidbody = other.body_;
+        out.gameObject = &other.gameObject();
+        out.transform = other.body_ ? &other.body_->transform() : &other.transform();
+    }
+
+    Vector3 preVelocityOf(const Collider& c) const {
+        if (!c.body_ || c.body_->world_ != &self) return {};
+        return ms(bodies[static_cast<std::size_t>(c.body_->slot_)].preVelocity);
+    }
+
+    // Joints ---------------------------------------------------------------------------------------------------
+    void buildConstraint(JointSlot& js);
+    void checkJoints();
+};
+
+// ------------------------------------------------------------------------------------------------------------
+// Queries
+
+namespace {
+
+/// Which colliders a query accepts.
+struct QueryFilter {
+    int layerMask = ~0;
+    bool triggers = false;
+    int ignoreBody = -1;  // a body slot whose colliders are skipped (a wheel's own body)
+    bool accepts(const Collider& c, int body) const {
+        if (c.isTrigger() && !triggers) return false;
+        if (ignoreBody >= 0 && body == ignoreBody) return false;
+        return (layerMask >> (c.gameObject().layer & 31)) & 1;
+    }
+};
+
+/// The compound child a ray met (Bullet reports it as the triangle index of the shape info).
+int childOf(const btCollisionWorld::LocalRayResult& r) {
+    return r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl::ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+    ClosestRay(const PhysicsWorld::Impl& impl, const QueryFilter& f, const btVector3& from, const btVector3& to)
+        : ClosestRayResultCallback(from, to), impl(impl), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (filter.ignoreBody >= 0 && o->getUserIndex2() == filter.ignoreBody + 1) return false;
+        return filter.triggers || o->hasContactResponse();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int c = impl.resolve(r.m_collisionObject, childOf(r));
+        if (c < 0) return m_closestHitFraction;
+        const auto& slot = impl.colliders[static_cast<std::size_t>(c)];
+        if (!filter.accepts(*slot.c, slot.body)) return m_closestHitFraction;
+        collider = c;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    const PhysicsWorld::Impl& impl;
+    QueryFilter filter;
+    int collider = -1;
+};
+
+struct PhysicsWorld::Impl::EveryRay : btCollisionWorld::RayResultCallback {
+    struct Hit {
+        float fraction;
+        int collider;
+        btVector3 normal;
+    };
+    EveryRay(const PhysicsWorld::Impl& impl, const QueryFilter& f) : impl(impl), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return filter.triggers || o->hasContactResponse();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int c = impl.resolve(r.m_collisionObject, childOf(r));
+        if (c < 0) return m_closestHitFraction;
+        const auto& slot = impl.colliders[static_cast<std::size_t>(c)];
+        if (!filter.accepts(*slot.c, slot.body)) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hits.push_back({r.m_hitFraction, c, n});
+        m_collisionObject = r.m_collisionObject;
+        return m_closestHitFraction;  // keep going: every hit counts
+    }
+    const PhysicsWorld::Impl& impl;
+    QueryFilter filter;
+    std::vector<Hit> hits;
+};
+
+WheelSolver::Ground PhysicsWorld::Impl::castWheel(Vector3 from, Vector3 to, int ownBody) const {
+    QueryFilter f;
+    f.ignoreBody = ownBody;
+    btVector3 a = bt(from), b = bt(to);
+    ClosestRay ray(*this, f, a, b);
+    world.rayTest(a, b, ray);
+    WheelSolver::Ground g;
+    if (!ray.hasHit() || ray.collider < 0) return g;
+    const ColliderSlot& s = colliders[static_cast<std::size_t>(ray.collider)];
+    g.hit = true;
+    g.distance = ray.m_closestHitFraction * (to - from).magnitude();
+    g.point = ms(ray.m_hitPointWorld);
+    g.normal = ms(ray.m_hitNormalWorld.normalized());
+    g.collider = s.c;
+    if (s.body >= 0) {
+        const BodySlot& gb = bodies[static_cast<std::size_t>(s.body)];
+        const btRigidBody& other = *gb.body;
+        g.velocity = ms(other.getVelocityInLocalPoint(ray.m_hitPointWorld - other.getCenterOfMassPosition()));
+        if (!gb.rb->kinematic_) g.body = s.body;
+    }
+    return g;
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// Joints
+
+void PhysicsWorld::Impl::buildConstraint(JointSlot& js) {
+    Joint& j = *js.j;
+    dropConstraint(js);
+    Rigidbody* own = j.GetComponent<Rigidbody>();
+    if (!own || own->world_ != &self || own->slot_ < 0) return;  // made once the body is in the world
+    Rigidbody* other = j.connectedBody();
+    if (other && (other->world_ != &self || other->slot_ < 0)) return;
+    BodySlot& A = bodies[static_cast<std::size_t>(own->slot_)];
+    if (!A.inWorld || (other && !bodies[static_cast<std::size_t>(other->slot_)].inWorld)) return;
+    btRigidBody& ra = *A.body;
+    btRigidBody& rbB = other ? *bodies[static_cast<std::size_t>(other->slot_)].body : btTypedConstraint::getFixedBody();
+    btTransform comA = ra.getWorldTransform();
+    btTransform comB = other ? rbB.getWorldTransform() : btTransform::getIdentity();
+    btTransform objB = other ? comB * comOffset(*other).inverse() : btTransform::getIdentity();
+
+    btVector3 pivotA = bt(j.anchor_ - own->centerOfMass_);
+    btVector3 worldAnchor = comA * pivotA;
+    if (j.autoConnectedAnchor_) j.connectedAnchor_ = ms(objB.inverse() * worldAnchor);
+    btVector3 pivotB = comB.inverse() * (objB * bt(j.connectedAnchor_));
+
+    std::unique_ptr<btTypedConstraint> c;
+    if (j.kind() == Joint::Kind::Fixed) {
+        btTransform frameA(btQuaternion::getIdentity(), pivotA);
+        btTransform frameB = comB.inverse() * comA * frameA;
+        frameB.setOrigin(pivotB);
+        c = std::make_unique<btFixedConstraint>(ra, rbB, frameA, frameB);
+    } else {
+        auto& hinge = static_cast<HingeJoint&>(j);
+        btVector3 axisA = bt(hinge.axis().normalized());
+        if (axisA.fuzzyZero()) axisA = btVector3(1, 0, 0);
+        btVector3 axisB = comB.getBasis().transpose() * (comA.getBasis() * axisA);
+        auto h = std::make_unique<btHingeConstraint>(ra, rbB, pivotA, pivotB, axisA, axisB);
+        if (hinge.useLimits())
+            h->setLimit(hinge.limits().min * Mathf::Deg2Rad, hinge.limits().max * Mathf::Deg2Rad);
+        c = std::move(h);
+    }
+    js.a = own->slot_;
+    js.b = other ? other->slot_ : -1;
+    js.feedback = btJointFeedback();
+    c->setJointFeedback(&js.feedback);
+    c->enableFeedback(true);
+    world.addConstraint(c.get(), !j.enableCollision);
+    js.constraint = std::move(c);
+    js.dirty = false;
+}
+
+void PhysicsWorld::Impl::checkJoints() {
+    std::vector<Handle<Joint>> broken;
+    for (auto& js : joints) {
+        if (!js->j || !js->constraint) continue;
+        Joint& j = *js->j;
+        Vector3 force = ms(js->feedback.m_appliedForceBodyA);
+        // Bullet reports the torque about body A's centre of mass; the limit is about the anchor.
+        btRigidBody& ra = *bodies[static_cast<std::size_t>(js->a)].body;
+        btVector3 lever = ra.getWorldTransform() * bt(j.anchor_ - bodies[static_cast<std::size_t>(js->a)].rb->centerOfMass_) -
+                          ra.getCenterOfMassPosition();
+        Vector3 torque = ms(js->feedback.m_appliedTorqueBodyA - lever.cross(js->feedback.m_appliedForceBodyA));
+        j.force_ = force;
+        j.torque_ = torque;
+        if (force.magnitude() > j.breakForce || torque.magnitude() > j.breakTorque) {
+            world.removeConstraint(js->constraint.get());
+            js->constraint.reset();
+            js->broken = true;
+            broken.emplace_back(&j);
+        }
+    }
+    // The constraints are gone before any handler runs, so a handler sees the world as it now is.
+    for (Handle<Joint>& h : broken) {
+        if (!h) continue;
+        float limit = h->breakForce;
+        Handle<GameObject> go(&h->gameObject());
+        for (Component* c : go->GetComponents<Component>()) {
+            Handle<Component> keep(c);
+            if (!go || go->destroyed() || !keep) break;
+            c->OnJointBreak(limit);
+        }
+        if (h) Object::Destroy(h.get());
+    }
+}
+
+// ------------------------------------------------------------------------------------------------------------
+// PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(*this)), scene_(scene) {
+    impl_->world.setGravity(bt(gravity_));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    Impl& w = *impl_;
+    for (auto& js : w.joints) {
+        w.dropConstraint(*js);
+        if (js->j) js->j->world_ = nullptr;
+    }
+    for (auto& s : w.colliders) {
+        if (s.object) w.world.removeCollisionObject(s.object.get());
+        if (s.c) {
+            s.c->world_ = nullptr;
+            s.c->body_ = nullptr;
+        }
+    }
+    for (auto& b : w.bodies) {
+        if (b.inWorld) w.world.removeRigidBody(b.body.get());
+        if (b.rb) b.rb->world_ = nullptr;
+    }
+}
+
+void PhysicsWorld::setGravity(Vector3 g) {
+    if (!g.isFinite()) {
+        Debug::LogError("Physics gravity must be a finite vector; it stays as it was");
+        return;
+    }
+    gravity_ = g;
+    impl_->world.setGravity(bt(g));
+}
+
+int PhysicsWorld::bodyCount() const { return impl_->bodyCount; }
+int PhysicsWorld::colliderCount() const { return impl_->colliderCount; }
+
+void PhysicsWorld::fixedStep(float dt) {
+    Impl& w = *impl_;
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    w.dt = dt;
+    w.syncIn();
+    for (auto& bs : w.bodies)
+        if (bs.rb && bs.inWorld) {
+            bs.preVelocity = bs.body->getLinearVelocity();
+            bs.startPose = bs.body->getWorldTransform();
+        }
+    w.world.stepSimulation(dt, 0);
+    ++steps_;
+    w.afterStep();
+    w.checkJoints();
+    w.collectContacts();
+    w.tracker.dispatch([&w](const ContactTracker::Found& f, Collision& a, Collision& b) { w.describe(f, a, b); });
+}
+
+// Registration ------------------------------------------------------------------------------------------------
+
+void PhysicsWorld::addBody(Rigidbody& rb) {
+    Impl& w = *impl_;
+    int b = w.newBodySlot();
+    Impl::BodySlot& bs = w.bodies[static_cast<std::size_t>(b)];
+    bs = Impl::BodySlot();
+    bs.rb = &rb;
+    rb.world_ = this;
+    rb.slot_ = b;
+    bs.compound = std::make_unique<btCompoundShape>(false, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, bs.compound.get());
+    bs.body = std::make_unique<btRigidBody>(info);
+    bs.body->setUserIndex(-1);
+    bs.body->setUserIndex2(b + 1);
+    bs.body->setFlags(0);  // no gyroscopic term: it misbehaves with frozen (zero-inertia) axes
+    bs.body->setSleepingThresholds(0.1f, 0.1f);
+    bs.body->setLinearVelocity(bt(rb.velocity_));
+    bs.body->setAngularVelocity(bt(rb.angularVelocity_));
+    ++w.bodyCount;
+    // Colliders already in the world whose nearest body this now is move over to it.
+    std::vector<int> adopt;
+    for (std::size_t k = 0; k < w.colliders.size(); ++k)
+        if (w.colliders[k].c && w.colliders[k].body != b && w.ownerOf(*w.colliders[k].c) == b)
+            adopt.push_back(static_cast<int>(k));
+    for (int k : adopt) {
+        w.detach(k, true);
+        w.colliders[static_cast<std::size_t>(k)].shape.reset();
+    }
+    for (int k : adopt) w.attach(k);
+    w.rebuildBody(b);
+    for (auto& js : w.joints)
+        if (js->j && !js->constraint) js->dirty = true;
+}
+
+void PhysicsWorld::removeBody(Rigidbody& rb) {
+    Impl& w = *impl_;
+    if (rb.world_ != this || rb.slot_ < 0) return;
+    int b = rb.slot_;
+    Impl::BodySlot& bs = w.bodies[static_cast<std::size_t>(b)];
+    rb.velocity_ = ms(bs.body->getLinearVelocity());
+    rb.angularVelocity_ = ms(bs.body->getAngularVelocity());
+    for (auto& js : w.joints)
+        if (js->a == b || js->b == b) {
+            w.dropConstraint(*js);
+            js->a = js->b = -1;
+        }
+    std::vector<int> orphans = bs.children;
+    orphans.insert(orphans.end(), bs.triggers.begin(), bs.triggers.end());
+    orphans.insert(orphans.end(), bs.wheels.begin(), bs.wheels.end());
+    std::sort(orphans.begin(), orphans.end());
+    for (int k : orphans) w.detach(k, false);
+    if (bs.inWorld) w.world.removeRigidBody(bs.body.get());
+    bs = Impl::BodySlot();
+    rb.world_ = nullptr;
+    rb.slot_ = -1;
+    w.freeBodies.push_back(b);
+    --w.bodyCount;
+    // Its colliders fall to the next body up, or become static scenery.
+    for (int k : orphans) {
+        w.colliders[static_cast<std::size_t>(k)].shape.reset();
+        w.attach(k);
+    }
+}
+
+void PhysicsWorld::bodyChanged(Rigidbody& rb) {
+    if (rb.world_ != this || rb.slot_ < 0) return;
+    impl_->rebuildBody(rb.slot_);
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+    Impl& w = *impl_;
+    int k = w.newColliderSlot();
+    Impl::ColliderSlot& s = w.colliders[static_cast<std::size_t>(k)];
+    s = Impl::ColliderSlot();
+    s.c = &c;
+    c.world_ = this;
+    c.slot_ = k;
+    ++w.colliderCount;
+    w.attach(k);
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    Impl& w = *impl_;
+    if (c.world_ != this || c.slot_ < 0) return;
+    w.tracker.forget(c);
+    if (c.world_ != this || c.slot_ < 0) return;  // a handler of the exits removed it already
+    int k = c.slot_;
+    w.detach(k, true);
+    w.colliders[static_cast<std::size_t>(k)] = Impl::ColliderSlot();
+    w.freeColliders.push_back(k);
+    c.world_ = nullptr;
+    c.slot_ = -1;
+    --w.colliderCount;
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+    Impl& w = *impl_;
+    if (c.world_ != this || c.slot_ < 0) return;
+    int k = c.slot_;
+    if (w.colliders[static_cast<std::size_t>(k)].trigger != c.isTrigger()) w.tracker.forget(c);
+    w.detach(k, true);
+    w.colliders[static_cast<std::size_t>(k)].shape.reset();
+    w.attach(k);
+}
+
+void PhysicsWorld::addJoint(Joint& j) {
+    Impl& w = *impl_;
+    auto slot = std::make_unique<Impl::JointSlot>();
+    slot->j = &j;
+    j.world_ = this;
+    j.slot_ = static_cast<int>(w.joints.size());
+    w.joints.push_back(std::move(slot));
+}
+
+void PhysicsWorld::removeJoint(Joint& j) {
+    Impl& w = *impl_;
+    if (j.world_ != this || j.slot_ < 0) return;
+    w.dropConstraint(*w.joints[static_cast<std::size_t>(j.slot_)]);
+    w.joints.erase(w.joints.begin() + j.slot_);
+    for (std::size_t i = 0; i < w.joints.size(); ++i) w.joints[i]->j->slot_ = static_cast<int>(i);
+    j.world_ = nullptr;
+    j.slot_ = -1;
+}
+
+void PhysicsWorld::jointChanged(Joint& j) {
+    if (j.world_ != this || j.slot_ < 0) return;
+    impl_->joints[static_cast<std::size_t>(j.slot_)]->dirty = true;
+}
+
+// Body state ------------------------------------------------------------------------------------------------
+
+Vector3 PhysicsWorld::velocityOf(const Rigidbody& rb) const {
+    return ms(impl_->bodies[static_cast<std::size_t>(rb.slot_)].body->getLinearVelocity());
+}
+Vector3 PhysicsWorld::angularVelocityOf(const Rigidbody& rb) const {
+    return ms(impl_->bodies[static_cast<std::size_t>(rb.slot_)].body->getAngularVelocity());
+}
+void PhysicsWorld::setVelocities(Rigidbody& rb, const Vector3* linear, const Vector3* angular) {
+    btRigidBody& body = *impl_->bodies[static_cast<std::size_t>(rb.slot_)].body;
+    if (rb.kinematic_) return;
+    if (linear) body.setLinearVelocity(bt(*linear) * body.getLinearFactor());
+    if (angular) body.setAngularVelocity(bt(*angular));
+    body.activate(true);
+}
+Vector3 PhysicsWorld::positionOf(const Rigidbody& rb) const {
+    const auto& bs = impl_->bodies[static_cast<std::size_t>(rb.slot_)];
+    return ms((bs.body->getWorldTransform() * impl_->comOffset(rb).inverse()).getOrigin());
+}
+Quaternion PhysicsWorld::rotationOf(const Rigidbody& rb) const {
+    return ms(impl_->bodies[static_cast<std::size_t>(rb.slot_)].body->getOrientation());
+}
+void PhysicsWorld::moveBody(Rigidbody& rb, Vector3 position, Quaternion rotation, bool sweep) {
+    Impl& w = *impl_;
+    auto& bs = w.bodies[static_cast<std::size_t>(rb.slot_)];
+    w.teleport(bs, bt(position), bt(rotation.normalized()), sweep && rb.kinematic_);
+    // The object follows at once, so game code reads back what it set.
+    rb.transform().setPosition(position);
+    rb.transform().setRotation(rotation);
+    bs.stamp = chainStamp(&rb.transform());
+}
+void PhysicsWorld::push(Rigidbody& rb, Vector3 force, const Vector3* at, Vector3 torque, ForceMode mode) {
+    auto& bs = impl_->bodies[static_cast<std::size_t>(rb.slot_)];
+    if (rb.kinematic_ || !bs.inWorld) return;
+    btRigidBody& body = *bs.body;
+    body.activate(true);
+    btVector3 f = bt(force), t = bt(torque);
+    btVector3 rel = at ? bt(*at) - body.getCenterOfMassPosition() : btVector3(0, 0, 0);
+    // Mass-free modes scale by the mass (and the inertia for torques) so one call shape serves all four.
+    if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) {
+        f *= rb.mass_;
+        btVector3 invI = body.getInvInertiaDiagLocal();
+        btMatrix3x3 basis = body.getWorldTransform().getBasis();
+        btVector3 local = basis.transpose() * t;
+        for (int i = 0; i < 3; ++i) local[i] = invI[i] != 0.0f ? local[i] / invI[i] : 0.0f;
+        t = basis * local;
+    }
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {
+        if (at) body.applyForce(f, rel); else body.applyCentralForce(f);
+        body.applyTorque(t);
+    } else {
+        if (at) body.applyImpulse(f, rel); else body.applyCentralImpulse(f);
+        body.applyTorqueImpulse(t);
+    }
+}
+Vector3 PhysicsWorld::pointVelocityOf(const Rigidbody& rb, Vector3 p) const {
+    const btRigidBody& body = *impl_->bodies[static_cast<std::size_t>(rb.slot_)].body;
+    return ms(body.getVelocityInLocalPoint(bt(p) - body.getCenterOfMassPosition()));
+}
+Vector3 PhysicsWorld::worldCenterOfMassOf(const Rigidbody& rb) const {
+    return ms(impl_->bodies[static_cast<std::size_t>(rb.slot_)].body->getCenterOfMassPosition());
+}
+bool PhysicsWorld::sleepingOf(const Rigidbody& rb) const {
+    const auto& bs = impl_->bodies[static_cast<std::size_t>(rb.slot_)];
+    return bs.inWorld && !rb.kinematic_ && !bs.body->isActive();
+}
+void PhysicsWorld::setSleeping(Rigidbody& rb, bool sleeping) {
+    auto& bs = impl_->bodies[static_cast<std::size_t>(rb.slot_)];
+    if (rb.kinematic_ || !bs.inWorld) return;
+    if (sleeping) {
+        bs.body->setLinearVelocity(btVector3(0, 0, 0));
+        bs.body->setAngularVelocity(btVector3(0, 0, 0));
+        bs.body->setActivationState(ISLAND_SLEEPING);
+    } else {
+        bs.body->activate(true);
+    }
+}
+Bounds PhysicsWorld::boundsOf(const Collider& c) const {
+    const Impl& w = *impl_;
+    if (c.world_ != this || c.slot_ < 0) return {};
+    const auto& s = w.colliders[static_cast<std::size_t>(c.slot_)];
+    if (!s.shape) return {};
+    btTransform t;
+    if (s.object) {
+        t = s.object->getWorldTransform();
+    } else if (s.body >= 0) {
+        const auto& bs = w.bodies[static_cast<std::size_t>(s.body)];
+        t = bs.body->getWorldTransform() * w.comOffset(*bs.rb).inverse() * s.local;
+    } else {
+        return {};
+    }
+    btVector3 lo, hi;
+    s.shape->getAabb(t, lo, hi);
+    return {ms((lo + hi) * 0.5f), ms((hi - lo) * 0.5f)};
+}
+float PhysicsWorld::hingeAngleOf(const HingeJoint& j) const {
+    if (j.world_ != this || j.slot_ < 0) return 0.0f;
+    auto& c = impl_->joints[static_cast<std::size_t>(j.slot_)]->constraint;
+    return c ? static_cast<btHingeConstraint&>(*c).getHingeAngle() * Mathf::Rad2Deg : 0.0f;
+}
+
+// Queries ------------------------------------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                           QueryTriggerInteraction triggers) const {
+    Vector3 dir = direction.normalized();
+    if (!origin.isFinite() || !dir.isFinite() || dir == Vector3{} || std::isnan(maxDistance) || maxDistance <= 0.0f)
+        return false;
+    float length = std::min(maxDistance, 1.0e6f);
+    QueryFilter f{layerMask, triggers == QueryTriggerInteraction::Collide, -1};
+    btVector3 a = bt(origin), b = bt(origin + dir * length);
+    Impl::ClosestRay ray(*impl_, f, a, b);
+    impl_->world.rayTest(a, b, ray);
+    if (!ray.hasHit() || ray.collider < 0) return false;
+    const auto& s = impl_->colliders[static_cast<std::size_t>(ray.collider)];
+    hit.point = ms(ray.m_hitPointWorld);
+    hit.normal = ms(ray.m_hitNormalWorld.normalized());
+    hit.distance = ray.m_closestHitFraction * length;
+    hit.collider = s.c;
+    hit.gameObject = &s.c->gameObject();
+    hit.rigidbody = s.c->body_;
+    hit.transform = s.c->body_ ? &s.c->body_->transform() : &s.c->transform();
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                                                 QueryTriggerInteraction triggers) const {
+    std::vector<RaycastHit> out;
+    Vector3 dir = direction.normalized();
+    if (!origin.isFinite() || !dir.isFinite() || dir == Vector3{} || std::isnan(maxDistance) || maxDistance <= 0.0f)
+        return out;
+    float length = std::min(maxDistance, 1.0e6f);
+    QueryFilter f{layerMask, triggers == QueryTriggerInteraction::Collide, -1};
+    btVector3 a = bt(origin), b = bt(origin + dir * length);
+    Impl::EveryRay ray(*impl_, f);
+    impl_->world.rayTest(a, b, ray);
+    // One hit per collider, its nearest; then nearest first (ties by creation order).
+    std::sort(ray.hits.begin(), ray.hits.end(), [&](const Impl::EveryRay::Hit& x, const Impl::EveryRay::Hit& y) {
+        if (x.collider != y.collider) return x.collider < y.collider;
+        return x.fraction < y.fraction;
+    });
+    for (std::size_t i = 0; i < ray.hits.size(); ++i) {
+        if (i > 0 && ray.hits[i].collider == ray.hits[i - 1].collider) continue;
+        const auto& h = ray.hits[i];
+        const auto& s = impl_->colliders[static_cast<std::size_t>(h.collider)];
+        RaycastHit r;
+        r.distance = h.fraction * length;
+        r.point = origin + dir * r.distance;
+        r.normal = ms(h.normal.normalized());
+        r.collider = s.c;
+        r.gameObject = &s.c->gameObject();
+        r.rigidbody = s.c->body_;
+        r.transform = s.c->body_ ? &s.c->body_->transform() : &s.c->transform();
+        out.push_back(r);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const RaycastHit& x, const RaycastHit& y) {
+        if (x.distance != y.distance) return x.distance < y.distance;
+        return x.collider->serial() < y.collider->serial();
+    });
+    return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask,
+                                                   QueryTriggerInteraction triggers) const {
+    std::vector<Collider*> out;
+    if (!center.isFinite() || !std::isfinite(radius) || radius <= 0.0f) return out;
+    struct Touching : btCollisionWorld::ContactResultCallback {
+        Touching(const Impl& impl, const btCollisionObject* probe, const QueryFilter& f)
+            : impl(impl), probe(probe), filter(f) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return o != probe && (filter.triggers || o->hasContactResponse());
+        }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                                 const btCollisionObjectWrapper* w1, int, int i1) override {
+            if (cp.getDistance() > 0.0f) return 0.0f;
+            bool probeIs0 = w0->getCollisionObject() == probe;
+            const btCollisionObject* o = probeIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
+            int c = impl.resolve(o, probeIs0 ? i1 : i0);
+            if (c < 0) return 0.0f;
+            const auto& s = impl.colliders[static_cast<std::size_t>(c)];
+            if (filter.accepts(*s.c, s.body)) found.push_back(s.c);
+            return 0.0f;
+        }
+        const Impl& impl;
+        const btCollisionObject* probe;
+        QueryFilter filter;
+        std::vector<Collider*> found;
+    };
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+    QueryFilter f{layerMask, triggers == QueryTriggerInteraction::Collide, -1};
+    Touching cb(*impl_, &probe, f);
+    cb.m_collisionFilterGroup = ~0;
+    cb.m_collisionFilterMask = ~0;
+    impl_->world.contactTest(&probe, cb);
+    out = std::move(cb.found);
+    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->serial() < b->serial(); });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+}  // namespace eng

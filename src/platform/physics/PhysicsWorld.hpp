@@ -1,0 +1,99 @@
+#pragma once
+/// One scene's physics: owns the simulation, keeps bodies and transforms in step both ways, runs the wheels,
+/// steps once per fixed tick and then sends trigger, collision and joint-break messages in creation order.
+/// Reach it with `scene.system<PhysicsWorld>()`; game code mostly uses the `Physics` facade.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/SceneSystem.hpp"
+#include "platform/math/Quaternion.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/physics/RaycastHit.hpp"
+#include "platform/physics/Rigidbody.hpp"
+
+namespace eng {
+
+class HingeJoint;
+class Joint;
+class Scene;
+class WheelCollider;
+
+class PhysicsWorld : public SceneSystem {
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// Bodies below this height, or farther than `worldExtent` from the origin on X or Z, leave the world.
+    float killHeight = -1000.0f;
+    float worldExtent = 100000.0f;
+
+    Vector3 gravity() const { return gravity_; }
+    /// Refused with a log line when not finite.
+    void setGravity(Vector3 g);
+
+    /// Syncs moved transforms in, runs the wheels, steps the simulation by exactly `dt`, writes poses back,
+    /// then sends the step's messages.
+    void fixedStep(float dt) override;
+
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
+                 int layerMask = Physics::DefaultRaycastLayers,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
+    std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
+                                       int layerMask = Physics::DefaultRaycastLayers,
+                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
+    std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = Physics::AllLayers,
+                                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
+
+    /// Bodies and colliders currently in the simulation.
+    int bodyCount() const;
+    int colliderCount() const;
+    /// Physics steps run so far.
+    std::uint64_t stepCount() const { return steps_; }
+
+private:
+    friend class Rigidbody;
+    friend class Collider;
+    friend class Joint;
+    friend class HingeJoint;
+    friend class WheelCollider;
+    friend class WheelSolver;
+    struct Impl;
+
+    void addBody(Rigidbody& rb);
+    void removeBody(Rigidbody& rb);
+    void bodyChanged(Rigidbody& rb);  // mass, kinematic, centre of mass or constraints
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void colliderChanged(Collider& c);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    void jointChanged(Joint& j);
+
+    // Body state for Rigidbody; only called while the body is registered.
+    Vector3 velocityOf(const Rigidbody& rb) const;
+    Vector3 angularVelocityOf(const Rigidbody& rb) const;
+    void setVelocities(Rigidbody& rb, const Vector3* linear, const Vector3* angular);
+    Vector3 positionOf(const Rigidbody& rb) const;
+    Quaternion rotationOf(const Rigidbody& rb) const;
+    /// Teleports, or for a kinematic body with `sweep`, moves it there during the next step.
+    void moveBody(Rigidbody& rb, Vector3 position, Quaternion rotation, bool sweep);
+    /// A force at a world point (or at the centre of mass when `at` is null) and a torque.
+    void push(Rigidbody& rb, Vector3 force, const Vector3* at, Vector3 torque, ForceMode mode);
+    Vector3 pointVelocityOf(const Rigidbody& rb, Vector3 worldPoint) const;
+    Vector3 worldCenterOfMassOf(const Rigidbody& rb) const;
+    bool sleepingOf(const Rigidbody& rb) const;
+    void setSleeping(Rigidbody& rb, bool sleeping);
+    Bounds boundsOf(const Collider& c) const;
+    float hingeAngleOf(const HingeJoint& j) const;
+
+    std::unique_ptr<Impl> impl_;
+    Scene& scene_;
+    Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    std::uint64_t steps_ = 0;
+};
+
+}  // namespace eng

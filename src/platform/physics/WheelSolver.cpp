@@ -1,0 +1,361 @@
+// The wheel model, run once per physics step for each body with wheels, before gravity and forces are
+// integrated (so the velocities it aims at include the step's gravity).
+//
+// Suspension: a ray from one radius above the mount point down to the tyre's lowest reach gives the
+// compression x. The spring is an implicit spring-damper along the ground normal, F = k·(x − t·D) + c·ẋ + the
+// sprung-mass preload m_s·g, so the body rests at the target position whatever the spring, and a stiff spring
+// on a light body stays stable at 50 Hz. Past full compression a bump stop takes over.
+//
+// Tyre: slip from the contact velocity and the wheel's spin, forces from the grip curves times the load.
+// Solved implicitly: each tyre impulse is the one whose resulting slip gives back that impulse through the
+// curve (a bracketed root search), with the wheel's spin, motor and brake in the same equation, so a light
+// wheel under a big torque cannot jump past the curve's peak in one step, and the brake can only slow the
+// spin to zero, never turn it back. Below 1 m/s the tyre holds like static friction (up to its peak), so a
+// braked car stands still on a slope without creeping. All wheels of the body are solved together by a few
+// sequential-impulse passes on a copy of the body's velocity; contact velocities come from that copy, so one
+// wheel's push never shows up as false slip on another.
+#include "platform/physics/WheelSolver.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/core/Debug.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/math/Mathf.hpp"
+#include "platform/physics/WheelCollider.hpp"
+
+namespace eng {
+
+namespace {
+
+constexpr int kPasses = 6;
+constexpr float kStictionSpeed = 1.0f;
+constexpr float kSlipFloor = 0.5f;
+constexpr float kBumpStopRate = 0.2f;
+
+/// Rotation of a body: applies the inverse inertia about its own axes to a world vector.
+struct InvInertia {
+    Quaternion r, rInv;
+    Vector3 local;
+    Vector3 operator()(Vector3 v) const { return r * Vector3::Scale(local, rInv * v); }
+};
+
+/// One grounded wheel's contact, with what the passes need precomputed.
+struct Contact {
+    WheelCollider* wheel;
+    std::size_t index;       // the wheel's place in the body's list (and its spin)
+    Vector3 point, n, f, s;
+    Vector3 rn, rt;          // lever arms of the suspension and tyre forces from the centre of mass
+    Vector3 an, af, as;      // angular velocity per unit impulse along n, f, s
+    Vector3 cn, cf, cs;      // r × direction
+    float kn, kf, ks;        // inverse effective masses
+    Vector3 groundVelocity;
+    int groundBody;
+    Collider* collider;
+    float radius, inertia, brake;
+    float springBias, springSoft;  // implicit spring: impulse = bias − soft·(normal velocity)
+    float penetration;
+    float compression;
+    bool stiction;
+    float normal = 0, bump = 0, along = 0, side = 0, brakeHeld = 0;
+};
+
+/// Root of an increasing function on [lo, hi] (Illinois false position); the nearer end when there is no
+/// sign change.
+template <class G>
+float root(G&& g, float lo, float hi, float tolerance) {
+    float glo = g(lo), ghi = g(hi);
+    if (glo >= 0.0f) return lo;
+    if (ghi <= 0.0f) return hi;
+    int last = 0;
+    for (int it = 0; it < 24; ++it) {
+        float x = (lo * ghi - hi * glo) / (ghi - glo);
+        if (!(x > lo && x < hi)) x = 0.5f * (lo + hi);
+        float gx = g(x);
+        if (std::fabs(gx) <= tolerance || hi - lo <= tolerance) return x;
+        if (gx > 0.0f) {
+            hi = x, ghi = gx;
+            if (last > 0) glo *= 0.5f;
+            last = 1;
+        } else {
+            lo = x, glo = gx;
+            if (last < 0) ghi *= 0.5f;
+            last = -1;
+        }
+    }
+    return 0.5f * (lo + hi);
+}
+
+/// Spin after a tyre impulse `dp` on the wheel: the brake takes up to its capacity off the angular
+/// momentum and holds the wheel at zero if it can, never past it.
+struct Spin {
+    float omega, brakeHeld;
+};
+Spin spinAfter(const Contact& c, float omega, float dp) {
+    float free = c.inertia * omega - c.brakeHeld - dp * c.radius;
+    float held = std::clamp(-free, -c.brake, c.brake);
+    return {(free + held) / c.inertia, held};
+}
+
+float sanitize(float v, bool& bad) {
+    if (std::isfinite(v)) return v;
+    bad = true;
+    return 0.0f;
+}
+
+}  // namespace
+
+void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels, std::span<const Mount> mounts,
+                       float dt, const Cast& cast, Vector3& dv, Vector3& dw, std::vector<Push>& pushes) {
+    const float h = dt;
+    const Quaternion R = body.rotation;
+    const InvInertia invI{R, Quaternion::Inverse(R), body.invInertiaLocal};
+    const Vector3 up = R * Vector3::up();
+    const Vector3 v0 = body.velocity + body.pendingVelocity;
+    const Vector3 w0 = body.angularVelocity + body.pendingAngularVelocity;
+    Vector3 v = v0, w = w0;
+    const float gAlongDown = std::max(0.0f, -Vector3::Dot(body.gravity, up));
+
+    thread_local std::vector<Contact> contacts;
+    thread_local std::vector<float> spins;
+    contacts.clear();
+    spins.assign(wheels.size(), 0.0f);
+
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        WheelCollider& wc = *wheels[i];
+        bool bad = false;
+        float motor = sanitize(wc.motorTorque, bad);
+        float brake = std::max(0.0f, sanitize(wc.brakeTorque, bad));
+        float steer = sanitize(wc.steerAngle, bad);
+        if (bad && !wc.badInputLogged_)
+            Debug::LogError("WheelCollider on '" + wc.gameObject().name +
+                            "': motor torque, brake torque or steer angle is not finite; it counts as 0");
+        wc.badInputLogged_ = bad;
+        wc.lastBrake_ = brake;
+        wc.lastSteer_ = steer;
+
+        float radius = std::max(0.01f, std::isfinite(wc.radius) ? wc.radius : 0.5f);
+        float travel = std::max(0.0f, std::isfinite(wc.suspensionDistance) ? wc.suspensionDistance : 0.0f);
+        float inertia = std::max(1e-3f, 0.5f * std::max(0.0f, wc.mass) * radius * radius);
+        // Motor and spin damping first (the damping implicit, so it can never reverse the spin).
+        float omega = (wc.omega_ + motor * h / inertia) / (1.0f + std::max(0.0f, wc.wheelDampingRate) * h / inertia);
+        spins[i] = omega;
+
+        Vector3 mount = body.com + R * mounts[i].position;
+        Ground g = cast(mount + up * radius, mount - up * (travel + radius));
+        Quaternion wheelRot = R * Quaternion::AngleAxis(steer, Vector3::up()) * mounts[i].rotation;
+        if (!g.hit) {
+            wc.grounded_ = false;
+            wc.compression_ = 0.0f;
+            Contact dummy{};
+            dummy.inertia = inertia;
+            dummy.brake = brake * h;
+            dummy.radius = radius;
+            spins[i] = spinAfter(dummy, omega, 0.0f).omega;
+            continue;
+        }
+
+        Contact c{};
+        c.wheel = &wc;
+        c.collider = g.collider;
+        c.point = g.point;
+        c.n = g.normal;
+        Vector3 fw = wheelRot * Vector3::forward();
+        Vector3 f = fw - c.n * Vector3::Dot(c.n, fw);
+        if (f.sqrMagnitude() < 1e-8f) f = Vector3::Cross(wheelRot * Vector3::right(), c.n);
+        c.f = f.normalized();
+        c.s = Vector3::Cross(c.n, c.f);
+        c.rn = c.point - body.com;
+        c.rt = c.point + up * wc.forceAppPointDistance - body.com;
+        c.cn = Vector3::Cross(c.rn, c.n);
+        c.cf = Vector3::Cross(c.rt, c.f);
+        c.cs = Vector3::Cross(c.rt, c.s);
+        c.an = invI(c.cn);
+        c.af = invI(c.cf);
+        c.as = invI(c.cs);
+        c.kn = body.invMass + Vector3::Dot(c.cn, c.an);
+        c.kf = body.invMass + Vector3::Dot(c.cf, c.af);
+        c.ks = body.invMass + Vector3::Dot(c.cs, c.as);
+        c.groundVelocity = g.velocity;
+        c.groundBody = g.body;
+        c.radius = radius;
+        c.inertia = inertia;
+        c.brake = brake * h;
+
+        float below = g.distance - radius;  // hit distance below the mount point
+        float extension = std::clamp(below - radius, 0.0f, travel);
+        c.compression = travel - extension;
+        c.penetration = std::max(0.0f, radius - below);
+        // Implicit spring-damper: λ = h(k·C + preload)·(n·u) − h(h·k + c)·(normal velocity after the impulse).
+        float k = std::max(0.0f, wc.suspensionSpring.spring), damper = std::max(0.0f, wc.suspensionSpring.damper);
+        float target = Mathf::Clamp01(wc.suspensionSpring.targetPosition) * travel;
+        float nu = std::max(0.0f, Vector3::Dot(c.n, up));
+        c.springBias = h * (k * (c.compression - target) + wc.sprungMass_ * gAlongDown) * nu;
+        c.springSoft = h * (h * k + damper);
+
+        Vector3 vc = v0 + Vector3::Cross(w0, c.rt) - c.groundVelocity;
+        float vx = Vector3::Dot(vc, c.f), vy = Vector3::Dot(vc, c.s);
+        c.stiction = vx * vx + vy * vy < kStictionSpeed * kStictionSpeed;
+        c.index = i;
+        wc.compression_ = c.compression;
+        wc.grounded_ = true;
+        contacts.push_back(c);
+    }
+
+    auto applyAt = [&](Vector3 dir, Vector3 angular, float impulse) {
+        v += dir * (impulse * body.invMass);
+        w += angular * impulse;
+    };
+
+    for (int pass = 0; pass < kPasses; ++pass) {
+        for (std::size_t ci = 0; ci < contacts.size(); ++ci) {
+            Contact& c = contacts[ci];
+            float& omega = spins[c.index];
+
+            // Suspension (implicit spring) and bump stop, along the ground normal.
+            float vn = Vector3::Dot(v + Vector3::Cross(w, c.rn) - c.groundVelocity, c.n);
+            float dn = (c.springBias - c.springSoft * vn - c.normal) / (1.0f + c.springSoft * c.kn);
+            float normal = std::max(0.0f, c.normal + dn);
+            applyAt(c.n, c.an, normal - c.normal);
+            c.normal = normal;
+            if (c.penetration > 0.0f) {
+                vn = Vector3::Dot(v + Vector3::Cross(w, c.rn) - c.groundVelocity, c.n);
+                float bump = std::max(0.0f, c.bump + (kBumpStopRate * c.penetration / h - vn) / c.kn);
+                applyAt(c.n, c.an, bump - c.bump);
+                c.bump = bump;
+            }
+            float load = c.normal + c.bump;  // normal impulse of the step
+            const WheelFrictionCurve& fwd = c.wheel->forwardFriction;
+            const WheelFrictionCurve& lat = c.wheel->sidewaysFriction;
+            float pMax = load * fwd.peak(), qMax = load * lat.peak();
+
+            // Along the tyre: the impulse whose slip gives it back through the curve (or no slip at all, while
+            // holding), with the spin, motor and brake in the same equation.
+            Vector3 vc = v + Vector3::Cross(w, c.rt) - c.groundVelocity;
+            float vx = Vector3::Dot(vc, c.f);
+            float d = std::max(std::fabs(vx), kSlipFloor);
+            auto slip = [&](float dp) { return spinAfter(c, omega, dp).omega * c.radius - (vx + c.kf * dp); };
+            float lo = -pMax - c.along, hi = pMax - c.along;
+            float tol = 1e-5f * std::max(pMax, 1e-6f);
+            float dp = c.stiction ? root([&](float x) { return -slip(x); }, lo, hi, tol)
+                                  : root([&](float x) {
+                                        float u = slip(x);
+                                        float force = load * fwd.Evaluate(u / d);
+                                        return c.along + x - (u >= 0.0f ? force : -force);
+                                    },
+                                         lo, hi, tol);
+            Spin spin = spinAfter(c, omega, dp);
+            omega = spin.omega;
+            c.brakeHeld = spin.brakeHeld;
+            c.along += dp;
+            applyAt(c.f, c.af, dp);
+
+            // Across the tyre, within what the grip along it leaves (a sliding or spinning tyre loses side grip).
+            vc = v + Vector3::Cross(w, c.rt) - c.groundVelocity;
+            float vy = Vector3::Dot(vc, c.s);
+            float used = pMax > 0.0f ? std::min(1.0f, std::fabs(c.along) / pMax) : 1.0f;
+            float qCap = qMax * std::sqrt(std::max(0.0f, 1.0f - used * used));
+            float qlo = -qCap - c.side, qhi = qCap - c.side;
+            float dq = c.stiction ? std::clamp(-vy / c.ks, qlo, qhi)
+                                  : root([&](float x) {
+                                        float a = std::atan2(vy + c.ks * x, d);
+                                        float force = load * lat.Evaluate(a);
+                                        return c.side + x + (a >= 0.0f ? force : -force);
+                                    },
+                                         qlo, qhi, 1e-5f * std::max(qMax, 1e-6f));
+            c.side += dq;
+            applyAt(c.s, c.as, dq);
+        }
+    }
+
+    // Read-backs and reactions.
+    for (std::size_t ci = 0; ci < contacts.size(); ++ci) {
+        Contact& c = contacts[ci];
+        WheelCollider& wc = *c.wheel;
+        float omega = spins[c.index];
+        Vector3 vc = v + Vector3::Cross(w, c.rt) - c.groundVelocity;
+        float vx = Vector3::Dot(vc, c.f), vy = Vector3::Dot(vc, c.s);
+        float d = std::max(std::fabs(vx), kSlipFloor);
+        WheelHit& hit = wc.hit_;
+        hit.point = c.point;
+        hit.normal = c.n;
+        hit.forwardDir = c.f;
+        hit.sidewaysDir = c.s;
+        hit.force = (c.normal + c.bump) / h;
+        hit.forwardSlip = -(omega * c.radius - vx) / d;
+        hit.sidewaysSlip = std::atan2(vy, d);
+        hit.collider = c.collider;
+        if (c.groundBody >= 0)
+            pushes.push_back({c.groundBody, -(c.n * (c.normal + c.bump) + c.f * c.along + c.s * c.side), c.point});
+    }
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        WheelCollider& wc = *wheels[i];
+        wc.omega_ = spins[i];
+        wc.spinAngle_ = Mathf::Repeat(wc.spinAngle_ + spins[i] * h * Mathf::Rad2Deg, 360.0f);
+        if (!wc.grounded_) wc.hit_ = WheelHit{};
+    }
+    dv += v - v0;
+    dw += w - w0;
+}
+
+void WheelSolver::shareMass(float mass, std::span<WheelCollider* const> wheels, std::span<const Mount> mounts) {
+    // Least-squares shares: the smallest set of shares that sums to the mass and has no moment about the
+    // centre of mass in the body's ground plane (x across, z along). Rows that do not vary are dropped (a bike's
+    // wheels all sit at x = 0).
+    std::size_t n = wheels.size();
+    if (n == 0) return;
+    std::vector<std::array<double, 3>> rows(n);
+    double meanX = 0, meanZ = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        rows[i] = {1.0, mounts[i].position.x, mounts[i].position.z};
+        meanX += mounts[i].position.x / n;
+        meanZ += mounts[i].position.z / n;
+    }
+    double varX = 0, varZ = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        varX += (rows[i][1] - meanX) * (rows[i][1] - meanX);
+        varZ += (rows[i][2] - meanZ) * (rows[i][2] - meanZ);
+    }
+    std::vector<int> use{0};
+    if (varX > 1e-6) use.push_back(1);
+    if (varZ > 1e-6) use.push_back(2);
+    std::size_t m = use.size();
+    // Normal equations (A Aᵀ) y = b, b = (mass, 0, 0); shares = Aᵀ y.
+    double a[3][4] = {};
+    for (std::size_t r = 0; r < m; ++r) {
+        for (std::size_t q = 0; q < m; ++q)
+            for (std::size_t i = 0; i < n; ++i) a[r][q] += rows[i][use[r]] * rows[i][use[q]];
+        a[r][3] = r == 0 ? mass : 0.0;
+    }
+    bool ok = true;
+    for (std::size_t col = 0; col < m && ok; ++col) {
+        std::size_t pivot = col;
+        for (std::size_t r = col + 1; r < m; ++r)
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+        if (std::fabs(a[pivot][col]) < 1e-9) ok = false;
+        else {
+            for (int q = 0; q < 4; ++q) std::swap(a[col][q], a[pivot][q]);
+            for (std::size_t r = 0; r < m; ++r) {
+                if (r == col) continue;
+                double f = a[r][col] / a[col][col];
+                for (int q = 0; q < 4; ++q) a[r][q] -= f * a[col][q];
+            }
+        }
+    }
+    std::vector<double> share(n, mass / static_cast<double>(n));
+    if (ok) {
+        double total = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            double s = 0;
+            for (std::size_t r = 0; r < m; ++r) s += rows[i][use[r]] * a[r][3] / a[r][r];
+            share[i] = std::max(0.0, s);
+            total += share[i];
+        }
+        if (total > 0)
+            for (double& s : share) s *= mass / total;
+    }
+    for (std::size_t i = 0; i < n; ++i) wheels[i]->sprungMass_ = static_cast<float>(share[i]);
+}
+
+}  // namespace eng
