@@ -136,7 +136,11 @@ void Engine::step(double unscaledDt) {
     c.deltaTime = static_cast<float>(scaled);
     c.time += scaled;
 
-    for (std::size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i].second();
+    // A hook may register another one (a service made on first use); run a copy, so the list can grow.
+    for (std::size_t i = 0; i < frameHooks_.size(); ++i) {
+        auto hook = frameHooks_[i].second;
+        hook();
+    }
     eachScene([](Scene& s) { s.startPass(); });
 
     // Fixed steps are whole ticks of scaled time, so nothing but the inputs decides how many run.
