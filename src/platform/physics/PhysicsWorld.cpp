@@ -641,6 +641,13 @@ struct PhysicsWorld::Impl {
         teleport(bs, bt(p), bt(q), false);
     }
 
+    /// Game code may move an object and then ask its body something before the next step: catch up first.
+    BodySlot& fresh(const Rigidbody& rb) {
+        BodySlot& bs = bodies[static_cast<std::size_t>(rb.slot_)];
+        if (chainStamp(&rb.transform()) != bs.stamp) transformMoved(bs);
+        return bs;
+    }
+
     void teleport(BodySlot& bs, const btVector3& p, const btQuaternion& q, bool sweep) {
         Rigidbody& rb = *bs.rb;
         btTransform com = btTransform(q, p) * comOffset(rb);
@@ -1270,11 +1277,11 @@ void PhysicsWorld::setVelocities(Rigidbody& rb, const Vector3* linear, const Vec
     body.activate(true);
 }
 Vector3 PhysicsWorld::positionOf(const Rigidbody& rb) const {
-    const auto& bs = impl_->bodies[static_cast<std::size_t>(rb.slot_)];
+    const auto& bs = impl_->fresh(rb);
     return ms((bs.body->getWorldTransform() * impl_->comOffset(rb).inverse()).getOrigin());
 }
 Quaternion PhysicsWorld::rotationOf(const Rigidbody& rb) const {
-    return ms(impl_->bodies[static_cast<std::size_t>(rb.slot_)].body->getOrientation());
+    return ms(impl_->fresh(rb).body->getOrientation());
 }
 void PhysicsWorld::moveBody(Rigidbody& rb, Vector3 position, Quaternion rotation, bool sweep) {
     Impl& w = *impl_;
@@ -1286,7 +1293,7 @@ void PhysicsWorld::moveBody(Rigidbody& rb, Vector3 position, Quaternion rotation
     bs.stamp = chainStamp(&rb.transform());
 }
 void PhysicsWorld::push(Rigidbody& rb, Vector3 force, const Vector3* at, Vector3 torque, ForceMode mode) {
-    auto& bs = impl_->bodies[static_cast<std::size_t>(rb.slot_)];
+    auto& bs = impl_->fresh(rb);
     if (rb.kinematic_ || !bs.inWorld) return;
     btRigidBody& body = *bs.body;
     body.activate(true);
@@ -1310,11 +1317,11 @@ void PhysicsWorld::push(Rigidbody& rb, Vector3 force, const Vector3* at, Vector3
     }
 }
 Vector3 PhysicsWorld::pointVelocityOf(const Rigidbody& rb, Vector3 p) const {
-    const btRigidBody& body = *impl_->bodies[static_cast<std::size_t>(rb.slot_)].body;
+    const btRigidBody& body = *impl_->fresh(rb).body;
     return ms(body.getVelocityInLocalPoint(bt(p) - body.getCenterOfMassPosition()));
 }
 Vector3 PhysicsWorld::worldCenterOfMassOf(const Rigidbody& rb) const {
-    return ms(impl_->bodies[static_cast<std::size_t>(rb.slot_)].body->getCenterOfMassPosition());
+    return ms(impl_->fresh(rb).body->getCenterOfMassPosition());
 }
 bool PhysicsWorld::sleepingOf(const Rigidbody& rb) const {
     const auto& bs = impl_->bodies[static_cast<std::size_t>(rb.slot_)];

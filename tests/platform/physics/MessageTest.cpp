@@ -1,0 +1,200 @@
+// Trigger and collision messages: enter, stay and exit from comparing steps, who hears them, and what
+// happens when a handler disables or destroys one end.
+#include "PhysicsFixture.hpp"
+
+using namespace eng;
+using namespace eng::test;
+
+TEST_F(PhysicsTest, FastSphereThroughAThinTriggerEntersAndExitsOnce) {
+    BoxCollider& gate = trigger("Gate", {0, 10, 0}, {10, 10, 0.1f});
+    auto& gateRec = gate.gameObject().AddComponent<Recorder>();
+    // 300 m/s is 6 m per step: the sphere is never inside the gate at the end of a step.
+    for (float speed : {5.0f, 300.0f}) {
+        int enters = gateRec.enters, exits = gateRec.exits;
+        Rigidbody& ball = dynamicSphere("Ball", {0, 10, -20}, 0.25f);
+        ball.useGravity = false;
+        ball.setVelocity({0, 0, speed});
+        auto& ballRec = ball.gameObject().AddComponent<Recorder>();
+        seconds(50.0f / speed);
+        EXPECT_EQ(gateRec.enters - enters, 1) << speed;
+        EXPECT_EQ(gateRec.exits - exits, 1) << speed;
+        EXPECT_EQ(ballRec.enters, 1) << speed;
+        EXPECT_EQ(ballRec.exits, 1) << speed;
+        EXPECT_EQ(ballRec.collisions, 0) << speed;  // a trigger pushes nothing
+        EXPECT_NEAR(ball.velocity().z, speed, 1e-3f);
+        Object::Destroy(&ball.gameObject());
+        step();
+    }
+}
+
+TEST_F(PhysicsTest, StayRunsOncePerStepWhileInside) {
+    BoxCollider& zone = trigger("Zone", {0, 0, 0}, {4, 4, 4});
+    auto& rec = zone.gameObject().AddComponent<Recorder>();
+    Rigidbody& ball = dynamicSphere("Ball", {0, 0, 0}, 0.5f);
+    ball.useGravity = false;
+    step();
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"enter Ball"}));
+    step(10);
+    EXPECT_EQ(rec.stays, 10);
+    // Several frames' worth of steps in one frame: one stay per step.
+    engine.step(0.1);
+    EXPECT_EQ(rec.stays, 15);
+    ball.transform().setPosition({0, 50, 0});
+    step(2);
+    EXPECT_EQ(rec.exits, 1);
+    EXPECT_EQ(rec.stays, 15);
+}
+
+TEST_F(PhysicsTest, MessagesReachBothObjectsAndTheBodyOfAChildCollider) {
+    BoxCollider& zone = trigger("Zone", {0, 10, 0}, {4, 4, 4});
+    auto& zoneRec = zone.gameObject().AddComponent<Recorder>();
+    GameObject& bike = object("Bike", {0, 20, 0});
+    auto& rb = bike.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    auto& bikeRec = bike.AddComponent<Recorder>();
+    GameObject& seat = object("Seat", {0, 20, 0}, &bike.transform());
+    seat.AddComponent<SphereCollider>();
+    auto& seatRec = seat.AddComponent<Recorder>();
+
+    bike.transform().setPosition({0, 10, 0});
+    step();
+    EXPECT_EQ(zoneRec.log, (std::vector<std::string>{"enter Seat"}));
+    EXPECT_EQ(seatRec.log, (std::vector<std::string>{"enter Zone"}));
+    EXPECT_EQ(bikeRec.log, (std::vector<std::string>{"enter Zone"}));
+
+    // Collision enter goes to both sides too, with the other side's collider and body.
+    ground();
+    Rigidbody& box = dynamicBox("Box", {5, 0.55f, 0});
+    auto& boxRec = box.gameObject().AddComponent<Recorder>();
+    auto& groundRec = GameObject::Find("Ground")->AddComponent<Recorder>();
+    step(10);
+    ASSERT_EQ(boxRec.collisions, 1);
+    EXPECT_EQ(boxRec.hits[0].collider->gameObject().name, "Ground");
+    EXPECT_EQ(boxRec.hits[0].rigidbody, nullptr);
+    ASSERT_FALSE(boxRec.hits[0].contacts.empty());
+    EXPECT_GT(boxRec.hits[0].contacts[0].normal.y, 0.9f);  // pointing from the ground to the box
+    ASSERT_EQ(groundRec.collisions, 1);
+    EXPECT_EQ(groundRec.hits[0].rigidbody, &box);
+    EXPECT_LT(groundRec.hits[0].contacts[0].normal.y, -0.9f);
+    step(10);
+    EXPECT_EQ(boxRec.collisions, 1);  // resting is no new collision
+}
+
+TEST_F(PhysicsTest, HandlerThatDestroysTheOtherObjectEndsItsCallbacks) {
+    BoxCollider& zone = trigger("Zone", {0, 0, 0}, {4, 4, 4});  // made first: its handlers run first
+    auto& zoneRec = zone.gameObject().AddComponent<Recorder>();
+    zoneRec.onEnter = [](Collider& other) { Object::Destroy(&other.gameObject()); };
+    Rigidbody& ball = dynamicSphere("Ball", {0, 0, 0});
+    ball.useGravity = false;
+    auto& ballRec = ball.gameObject().AddComponent<Recorder>();
+    auto& second = ball.gameObject().AddComponent<Recorder>();
+    Handle<GameObject> gone(&ball.gameObject());
+
+    engine.step(0.02);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(zoneRec.enters, 1);
+    step(3);
+    EXPECT_EQ(zoneRec.stays, 0);
+    EXPECT_EQ(zoneRec.exits, 1);  // the survivor hears that it left
+    (void)ballRec;
+    (void)second;
+}
+
+TEST_F(PhysicsTest, HandlerThatDestroysTheOtherObjectInTheSameStepStopsItsHandlers) {
+    // Here the ball's handlers would run after the zone's in the same step; the zone destroys it first.
+    BoxCollider& zone = trigger("Zone", {0, 0, 0}, {4, 4, 4});
+    auto& zoneRec = zone.gameObject().AddComponent<Recorder>();
+    Rigidbody& ball = dynamicSphere("Ball", {0, 0, 0});
+    ball.useGravity = false;
+    auto& ballRec = ball.gameObject().AddComponent<Recorder>();
+    int ballCalls = -1;
+    zoneRec.onEnter = [&](Collider& other) {
+        Object::Destroy(&other.gameObject());
+        ballCalls = ballRec.enters;
+    };
+    // Watch the ball's recorder before the frame ends and frees it.
+    struct Watch : Component {
+        Recorder* rec = nullptr;
+        int* seen = nullptr;
+        void LateUpdate() override { *seen = rec->enters + rec->stays + rec->exits; }
+    };
+    int seen = -1;
+    auto& watch = object("Watch").AddComponent<Watch>();
+    watch.rec = &ballRec;
+    watch.seen = &seen;
+    step();
+    EXPECT_EQ(zoneRec.enters, 1);
+    EXPECT_EQ(ballCalls, 0);
+    EXPECT_EQ(seen, 0);
+}
+
+TEST_F(PhysicsTest, DisablingAColliderOrDeactivatingItsObjectSendsTheExitsDue) {
+    BoxCollider& zone = trigger("Zone", {0, 0, 0}, {4, 4, 4});
+    auto& zoneRec = zone.gameObject().AddComponent<Recorder>();
+    Rigidbody& a = dynamicSphere("A", {1, 0, 0});
+    Rigidbody& b = dynamicSphere("B", {-1, 0, 0});
+    a.useGravity = b.useGravity = false;
+    auto& aRec = a.gameObject().AddComponent<Recorder>();
+    step(2);
+    ASSERT_EQ(zoneRec.enters, 2);
+
+    a.gameObject().GetComponent<Collider>()->setEnabled(false);
+    EXPECT_EQ(zoneRec.log.back(), "exit A");  // at once, not at the next step
+    EXPECT_EQ(aRec.exits, 0);                 // a disabled collider hears nothing
+    step(2);
+    EXPECT_EQ(zoneRec.exits, 1);
+
+    auto& bRec = b.gameObject().AddComponent<Recorder>();
+    zone.gameObject().SetActive(false);
+    EXPECT_EQ(bRec.log, (std::vector<std::string>{"exit Zone"}));
+    EXPECT_EQ(zoneRec.exits, 1);
+    zone.gameObject().SetActive(true);
+    step();
+    EXPECT_EQ(bRec.log.back(), "enter Zone");
+
+    // A collider that becomes a trigger leaves as what it was.
+    a.gameObject().GetComponent<Collider>()->setEnabled(true);
+    step();
+    EXPECT_EQ(zoneRec.log[zoneRec.log.size() - 2], "enter A");  // pairs go in creation order: A before B
+    EXPECT_EQ(zoneRec.log.back(), "stay B");
+    zone.setIsTrigger(false);
+    EXPECT_EQ(bRec.log.back(), "exit Zone");
+}
+
+TEST_F(PhysicsTest, MessagesGoOutInCreationOrderWhateverTheSimulationOrder) {
+    BoxCollider& zone = trigger("Zone", {0, 0, 0}, {40, 4, 4});
+    auto& rec = zone.gameObject().AddComponent<Recorder>();
+    const char* names[] = {"E", "D", "C", "B", "A"};
+    float x = 15;
+    for (const char* n : names) {
+        Rigidbody& rb = dynamicSphere(n, {x, 0, 0});
+        rb.useGravity = false;
+        x -= 7;
+    }
+    step();
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"enter E", "enter D", "enter C", "enter B", "enter A"}));
+}
+
+TEST_F(PhysicsTest, TriggersOnABodyMoveWithItAndIgnoreItsOwnColliders) {
+    // A car with a big detection sphere, as the opponents carry, and a brake zone on the road.
+    BoxCollider& zone = trigger("BrakeZone", {0, 1, 30}, {10, 2, 4});
+    auto& zoneRec = zone.gameObject().AddComponent<Recorder>();
+    GameObject& car = object("Car", {0, 1, 0});
+    car.AddComponent<BoxCollider>();
+    auto& rb = car.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    auto& carRec = car.AddComponent<Recorder>();
+    GameObject& detector = object("Detector", {0, 1, 0}, &car.transform());
+    auto& sphere = detector.AddComponent<SphereCollider>();
+    sphere.setIsTrigger(true);
+    sphere.setRadius(10);
+    step(3);
+    EXPECT_EQ(carRec.enters, 0);  // its own box does not count
+
+    rb.setVelocity({0, 0, 10});
+    seconds(2.0f);  // the detector's front reaches the zone after 18 m
+    ASSERT_FALSE(zoneRec.log.empty());
+    EXPECT_EQ(zoneRec.log.front(), "enter Detector");
+    EXPECT_EQ(carRec.log.front(), "enter BrakeZone");
+    EXPECT_EQ(sphere.attachedRigidbody(), &rb);
+}

@@ -1,0 +1,122 @@
+// Ray casts and sphere overlaps.
+#include <cmath>
+
+#include "PhysicsFixture.hpp"
+#include "platform/physics/CapsuleCollider.hpp"
+#include "platform/physics/MeshCollider.hpp"
+#include "platform/physics/Physics.hpp"
+
+using namespace eng;
+using namespace eng::test;
+
+struct QueryTest : PhysicsTest {
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        // Along +Z from the origin: a trigger at 2, a wall on layer 8 at 5, a body at 10, a far wall at 20.
+        trigger("Checkpoint", {0, 0, 2}, {4, 4, 0.2f});
+        staticBox("Wall", {0, 0, 5}, {4, 4, 1}).gameObject().layer = 8;
+        Rigidbody& crate = dynamicBox("Crate", {0, 0, 10});
+        crate.setIsKinematic(true);
+        staticBox("Far", {0, 0, 20}, {4, 4, 1});
+    }
+};
+
+TEST_F(QueryTest, RayCastFindsTheNearestSolidHitAndHonoursTheMask) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject->name, "Wall");  // the trigger before it is ignored
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    expectNear(hit.point, {0, 0, 4.5f}, 1e-4f);
+    expectNear(hit.normal, {0, 0, -1}, 1e-4f);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 3}, hit, 100, ~(1 << 8)));  // direction need not be unit
+    EXPECT_EQ(hit.gameObject->name, "Crate");
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
+    EXPECT_EQ(hit.rigidbody, hit.gameObject->GetComponent<Rigidbody>());
+
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.4f));  // stops short of the wall
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.6f));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, 0));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}, 100));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, Physics::AllLayers, QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.gameObject->name, "Checkpoint");
+
+    // Bad rays find nothing and do not crash.
+    EXPECT_FALSE(Physics::Raycast({NAN, 0, 0}, {0, 0, 1}, 100));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, 100));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, -1.0f));
+}
+
+TEST_F(QueryTest, RayCastAllListsEveryHitNearestFirst) {
+    auto hits = Physics::RaycastAll({0, 0, -1}, {0, 0, 1}, 100);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].gameObject->name, "Wall");
+    EXPECT_EQ(hits[1].gameObject->name, "Crate");
+    EXPECT_EQ(hits[2].gameObject->name, "Far");
+    EXPECT_NEAR(hits[2].distance, 20.5f, 1e-3f);
+    EXPECT_EQ(Physics::RaycastAll({0, 0, -1}, {0, 0, 1}, 12).size(), 2u);
+    EXPECT_EQ(Physics::RaycastAll({0, 0, -1}, {0, 0, 1}, 100, 1 << 8).size(), 1u);
+}
+
+TEST_F(QueryTest, OverlapSphereFindsWhatTouchesIt) {
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> out;
+        for (Collider* c : cs) out.push_back(c->gameObject().name);
+        return out;
+    };
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 3}, 1.6f)), (std::vector<std::string>{"Checkpoint", "Wall"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 3}, 1.6f, Physics::AllLayers, QueryTriggerInteraction::Ignore)),
+              (std::vector<std::string>{"Wall"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 3}, 1.4f)), (std::vector<std::string>{"Checkpoint"}));
+    // Off the crate's corner (0.5, 0.5, 10.5): both spheres overlap its bounding box; only the nearer touches.
+    EXPECT_EQ(Physics::OverlapSphere({0.7f, 0.7f, 10.7f}, 0.45f).size(), 1u);
+    EXPECT_TRUE(Physics::OverlapSphere({0.8f, 0.8f, 10.8f}, 0.45f).empty());
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 10}, 1, ~(1 << 0)).size(), 0u);
+}
+
+TEST_F(PhysicsTest, RaysMeetMeshesTerrainAndEveryShape) {
+    // A ramp made of two triangles rising along +Z, 45 degrees.
+    GameObject& ramp = object("Ramp", {50, 0, 0});
+    ramp.AddComponent<MeshCollider>().setMesh({{-2, 0, 0}, {2, 0, 0}, {-2, 4, 4}, {2, 4, 4}}, {0, 2, 1, 1, 2, 3});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({50, 10, 2}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
+    expectNear(hit.normal, Vector3(0, 1, -1).normalized(), 1e-3f);
+
+    TerrainCollider& land = terrain({-10, 0, -10}, 20, 1.0f, [](float x, float z) { return 0.1f * x + 0.05f * z * z; });
+    for (Vector3 p : {Vector3{0.3f, 0, 0.7f}, Vector3{-5.5f, 0, 3.25f}, Vector3{7.9f, 0, -9.1f}}) {
+        ASSERT_TRUE(Physics::Raycast(p + Vector3(0, 50, 0), Vector3::down(), hit));
+        EXPECT_EQ(hit.collider, &land);
+        EXPECT_NEAR(hit.point.y, land.SampleHeight(p), 2e-3f) << p.x << "," << p.z;
+    }
+    EXPECT_FALSE(Physics::Raycast({30, 50, 30}, Vector3::down(), 100));  // off the grid
+
+    GameObject& pill = object("Pill", {0, 20, 0});
+    auto& cap = pill.AddComponent<CapsuleCollider>();
+    cap.setDirection(0);
+    cap.setHeight(4);
+    cap.setRadius(0.5f);
+    ASSERT_TRUE(Physics::Raycast({1.8f, 30, 0}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.point.y, 20.0f + std::sqrt(0.25f - 0.3f * 0.3f), 1e-3f);  // on the cap's curve
+
+    GameObject& scaled = object("Scaled", {0, 40, 0});
+    scaled.transform().setLocalScale({2, 2, 2});
+    scaled.AddComponent<SphereCollider>().setCenter({0, 1, 0});
+    ASSERT_TRUE(Physics::Raycast({0, 60, 0}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.point.y, 43.0f, 1e-3f);  // centre 42, radius 1
+}
+
+TEST_F(PhysicsTest, BadMeshesAndGridsAreRefused) {
+    GameObject& go = object("Bad");
+    auto& mesh = go.AddComponent<MeshCollider>();
+    mesh.setMesh({{0, 0, 0}, {1, 0, 0}}, {0, 1, 2});
+    EXPECT_TRUE(Debug::contains("MeshCollider on 'Bad'"));
+    EXPECT_TRUE(mesh.triangles().empty());
+    auto& land = object("BadLand").AddComponent<TerrainCollider>();
+    EXPECT_FALSE(land.setHeights(3, 3, {0, 0, 0}, 10, 10));
+    EXPECT_FALSE(land.setHeights(2, 2, {0, NAN, 0, 0}, 10, 10));
+    EXPECT_EQ(Debug::count("TerrainCollider on 'BadLand'"), 2u);
+    step();
+    EXPECT_FALSE(Physics::Raycast({0.5f, 5, 0.5f}, Vector3::down(), 10));
+}
