@@ -9,13 +9,22 @@
 #include "platform/core/DataFile.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/sdk/SdkRuntime.hpp"
+#include "platform/sdk/SdkSettings.hpp"
 #include "scenes/DemoScene.hpp"
 #include "state/GameConstants.hpp"
 
 namespace {
 
+// The simulated outside services read data/sdk.json, then the --ads overrides; a damaged file stops here
+// with its message rather than at the first advert.
+void configureServices(const CommandLine& cl) {
+    eng::SdkRuntime::get().configure(eng::SdkSettings::load().withOverrides(cl.ads));
+}
+
 int runDemo(const CommandLine& cl) {
     eng::Engine engine;
+    configureServices(cl);
     DemoScene::registerIn(engine);
     eng::Application::runStartHooks();
     std::printf("demo: %g game seconds, seed %llu\n", cl.seconds, static_cast<unsigned long long>(cl.seed));
