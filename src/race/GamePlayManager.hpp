@@ -118,13 +118,13 @@ public:
     /// Starts the race of the current `activeLevel`.
     void continueBtn();
 
-    /// The play-time bucket for `minutes` of running game time ("" when none is sent).
-    static std::string playTimeEvent(float minutes);
-
 private:
     void click();
     /// Celebration cameras on, main camera off, level complete in 3 s.
     void celebrate();
-    /// Reloads the race scene, or goes to level selection when the level is past the last one.
-    void loadRace();
+    /// Loads `scene` for the next race, or level selection when the level is past the last one.
+    void loadRace(const std::string& scene);
+
+    enum class Outcome { Racing, Winning, Won, Lost };
+    Outcome outcome_ = Outcome::Racing;  // one result per race, whoever asks for it
 };

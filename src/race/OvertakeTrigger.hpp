@@ -18,6 +18,8 @@ public:
     eng::GameObject* otherCollider = nullptr;  ///< the partner volume
 
     void OnTriggerExit(eng::Collider& other) override;
+    /// The handling of an object leaving the volume.
+    void leave(eng::GameObject& other);
 
     /// The place with its suffix for 1 to 7 ("1ST", "2ND", "3RD", "4TH"); "" otherwise.
     static std::string placeText(int place);

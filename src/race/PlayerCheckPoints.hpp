@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
+#include "platform/core/Handle.hpp"
 
 namespace eng {
 class GameObject;
@@ -15,7 +16,8 @@ class GamePlayManager;
 class PlayerCheckPoints : public eng::Component {
 public:
     GamePlayManager* gpm = nullptr;                                 ///< found at start
-    std::vector<eng::GameObject*> EnteredPlayers = std::vector<eng::GameObject*>(5, nullptr);  ///< racers in entry order
+    /// Racers in entry order (weak: a knocked-out racer's slot reads empty and matches nothing).
+    std::vector<eng::Handle<eng::GameObject>> EnteredPlayers = std::vector<eng::Handle<eng::GameObject>>(5);
     int count = 0;                                                  ///< racers recorded
     bool playerPassed = false;                                      ///< the entrant being handled is the player
     std::vector<std::string> Names;                                 ///< opponent display names (at least five)
@@ -27,7 +29,7 @@ public:
     void OnTriggerEnter(eng::Collider& other) override;
 
     /// Whether some slot of `array` holds `element` (an empty slot matches nothing).
-    static bool myContain(const std::vector<eng::GameObject*>& array, const eng::GameObject* element);
+    static bool myContain(const std::vector<eng::Handle<eng::GameObject>>& array, const eng::GameObject* element);
     /// Draws a new `num`: never the previous draw nor any lastNum.
     void getName();
 
@@ -38,6 +40,6 @@ private:
     bool record(eng::GameObject& entrant);
     void finish(eng::GameObject& entrant);
     void marker(eng::GameObject& entrant);
-    void playerFinishes(int row);
-    void opponentFinishes(int row);
+    void playerFinishes(int row, eng::GameObject& racer);
+    void opponentFinishes(int row, eng::GameObject& racer);
 };

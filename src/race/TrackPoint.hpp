@@ -10,7 +10,7 @@ class GameObject;
 
 class TrackPoint : public eng::Component {
 public:
-    bool ShowLine = false;                 ///< draw a debug line to the track point
+    bool ShowLine = false;                 ///< the desktop view draws a line to the track point
     eng::GameObject* trackPoint = nullptr; ///< the racer's projection, made at start ("TrackPoint_<name>")
     int activeWaypointIndex = 0;           ///< waypoint starting the current segment
     eng::Vector3 lineStart, lineEnd;       ///< end points of the current segment
@@ -19,7 +19,6 @@ public:
 
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
     /// Projects the racer onto the current segment and moves `trackPoint` there.
     void SetPosition();

@@ -1,0 +1,18 @@
+#pragma once
+/// Scene-wide look settings the renderer reads: the sky material. One per scene, made on first use.
+#include <string>
+
+#include "platform/core/Engine.hpp"
+
+namespace eng {
+
+class RenderSettings : public SceneSystem {
+public:
+    explicit RenderSettings(Scene&) {}
+    /// Name of the sky material ("" = the renderer's default sky).
+    std::string skybox;
+    /// The settings of the loaded scene.
+    static RenderSettings& current() { return Engine::current().activeScene().system<RenderSettings>(); }
+};
+
+}  // namespace eng

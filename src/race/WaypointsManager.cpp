@@ -1,0 +1,27 @@
+#include "race/WaypointsManager.hpp"
+
+#include "platform/core/Transform.hpp"
+
+void WaypointsManager::Awake() { instance = this; }
+
+void WaypointsManager::Update() { ResetWaypoints(); }
+
+void WaypointsManager::OnDestroy() {
+    // A track point must never reach a manager that is gone.
+    if (instance == this) instance = nullptr;
+}
+
+void WaypointsManager::ResetWaypoints() {
+    // Rebuilt every frame so that a designer (or a prop) switching waypoints on or off takes effect at once.
+    waypoints.clear();
+    collect(transform());
+}
+
+void WaypointsManager::collect(eng::Transform& parent) {
+    for (eng::Transform* child : parent.children()) {
+        // An inactive object hides its whole subtree.
+        if (!child->gameObject().activeInHierarchy()) continue;
+        waypoints.push_back(child);
+        collect(*child);
+    }
+}
