@@ -25,6 +25,7 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -477,6 +478,7 @@ struct PhysicsWorld::Impl {
         bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
         bs.stamp = chainStamp(&rb.transform());
         bs.sprungDirty = true;
+        std::fill(bs.mountStamps.begin(), bs.mountStamps.end(), 0);  // mounts are measured from the centre of mass
         for (auto& j : joints)
             if (j->a == b || j->b == b) dropConstraint(*j);
         if (!rb.outOfWorld_) enterWorld(bs);
@@ -728,7 +730,8 @@ struct PhysicsWorld::Impl {
         state.invMass = body.getInvMass();
         state.invInertiaLocal = ms(body.getInvInertiaDiagLocal());
         state.gravity = ms(body.getGravity());
-        state.pendingVelocity = ms((body.getGravity() + body.getTotalForce() * body.getInvMass()) * step);
+        // Bullet has already added the step's gravity to the total force before the pre-tick.
+        state.pendingVelocity = ms(body.getTotalForce() * body.getInvMass() * body.getLinearFactor() * step);
         state.pendingAngularVelocity = ms(body.getInvInertiaTensorWorld() * body.getTotalTorque() * step);
         Vector3 dv, dw;
         WheelSolver::step(state, wheelScratch, bs.mounts, step,
@@ -923,7 +926,11 @@ int childOf(const btCollisionWorld::LocalRayResult& r) {
 
 struct PhysicsWorld::Impl::ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const PhysicsWorld::Impl& impl, const QueryFilter& f, const btVector3& from, const btVector3& to)
-        : ClosestRayResultCallback(from, to), impl(impl), filter(f) {}
+        : ClosestRayResultCallback(from, to), impl(impl), filter(f) {
+        // The default ray against convex shapes is approximate (millimetres off, which a stiff suspension
+        // feels as noise); the GJK cast is exact enough.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (filter.ignoreBody >= 0 && o->getUserIndex2() == filter.ignoreBody + 1) return false;
@@ -948,7 +955,9 @@ struct PhysicsWorld::Impl::EveryRay : btCollisionWorld::RayResultCallback {
         int collider;
         btVector3 normal;
     };
-    EveryRay(const PhysicsWorld::Impl& impl, const QueryFilter& f) : impl(impl), filter(f) {}
+    EveryRay(const PhysicsWorld::Impl& impl, const QueryFilter& f) : impl(impl), filter(f) {
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         return filter.triggers || o->hasContactResponse();
