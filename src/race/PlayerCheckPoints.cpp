@@ -22,6 +22,13 @@ constexpr int kNameChoices = 5;
 
 bool isRacer(const eng::GameObject& o) { return o.CompareTag("Player") || o.CompareTag("Enemy"); }
 
+/// The racer a tagged part belongs to: the object carrying its clock. A bike whose rider carries a
+/// tagged collider of its own must still take one place, not two.
+eng::GameObject& racerOf(eng::GameObject& part) {
+    enemyTimer* clock = part.GetComponentInParent<enemyTimer>();
+    return clock ? clock->gameObject() : part;
+}
+
 template <class T> T* slot(const std::vector<T*>& v, int i) {
     return i >= 0 && i < static_cast<int>(v.size()) ? v[i] : nullptr;
 }
@@ -41,9 +48,9 @@ void PlayerCheckPoints::OnTriggerEnter(eng::Collider& other) { enter(other.gameO
 void PlayerCheckPoints::enter(eng::GameObject& entrant) {
     if (!isRacer(entrant)) return;
     if (CompareTag("Finish"))
-        finish(entrant);
+        finish(racerOf(entrant), entrant.CompareTag("Player"));
     else if (CompareTag("Item"))
-        marker(entrant);
+        marker(racerOf(entrant), entrant.CompareTag("Player"));
 }
 
 bool PlayerCheckPoints::myContain(const std::vector<eng::Handle<eng::GameObject>>& array,
@@ -59,8 +66,8 @@ bool PlayerCheckPoints::record(eng::GameObject& entrant) {
     return true;
 }
 
-void PlayerCheckPoints::finish(eng::GameObject& entrant) {
-    playerPassed = entrant.CompareTag("Player");
+void PlayerCheckPoints::finish(eng::GameObject& entrant, bool isPlayer) {
+    playerPassed = isPlayer;
     // Only a newcomer takes a place: a racer crossing again (or a second collider of it) must not
     // re-run the row of whoever finished last, which would put the player's name on an opponent's row.
     if (!record(entrant)) return;
@@ -114,8 +121,8 @@ void PlayerCheckPoints::opponentFinishes(int row, eng::GameObject& racer) {
     }
 }
 
-void PlayerCheckPoints::marker(eng::GameObject& entrant) {
-    playerPassed = entrant.CompareTag("Player");
+void PlayerCheckPoints::marker(eng::GameObject& entrant, bool isPlayer) {
+    playerPassed = isPlayer;
     if (count <= 4) record(entrant);
     if (playerPassed && count >= 1 && count <= 5) {
         LevelManager* lm = gpm ? gpm->lm : nullptr;

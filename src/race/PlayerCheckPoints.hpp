@@ -33,13 +33,13 @@ public:
     /// Draws a new `num`: never the previous draw nor any lastNum.
     void getName();
 
-    /// The finish or marker handling for an entering racer object.
+    /// The finish or marker handling for an entering object (a racer or a tagged part of one).
     void enter(eng::GameObject& entrant);
 
 private:
     bool record(eng::GameObject& entrant);
-    void finish(eng::GameObject& entrant);
-    void marker(eng::GameObject& entrant);
+    void finish(eng::GameObject& racer, bool isPlayer);
+    void marker(eng::GameObject& racer, bool isPlayer);
     void playerFinishes(int row, eng::GameObject& racer);
     void opponentFinishes(int row, eng::GameObject& racer);
 };

@@ -126,6 +126,11 @@ TEST_F(StandingsTest, RecordsEachRacerOnceAndIgnoresOthers) {
     EXPECT_EQ(row(1)->text, opponentRow);
     EXPECT_FALSE(shown(lm->pointerInPanel[1]));
     EXPECT_FALSE(GameConstants::isLevelFail);
+    // A tagged part of a racer (the rider on the bike) is that racer, not a new one.
+    eng::GameObject& rider = engine.activeScene().CreateGameObject("Rider", &bike->transform());
+    rider.tag = "Player";
+    finish->enter(rider);
+    EXPECT_EQ(finish->count, 2);
     // Five racers fill the list; nobody further is recorded.
     for (int i = 1; i < 6; ++i) finish->enter(*cars[i]);
     EXPECT_EQ(finish->count, 5);
