@@ -1,0 +1,92 @@
+#pragma once
+/// A four-wheeled car on four wheel colliders: an engine with a torque curve, an automatic gearbox whose
+/// changes take a moment, front steering that narrows with speed, brakes, and reverse drive. Inputs come
+/// from the player's controls, or from outside (the AI driver) when `externalController` is set. While
+/// `canControl` is false no input is applied and the car rolls to a stop on its brakes.
+#include <array>
+
+#include "opponents/CarTuning.hpp"
+#include "platform/core/Component.hpp"
+
+namespace eng {
+class Rigidbody;
+class WheelCollider;
+}  // namespace eng
+
+class Drovak_Settings;
+
+class Drovak_CarControllerV3 : public eng::Component {
+public:
+    /// The wheels, as the car builder wires them; the front pair steers.
+    eng::WheelCollider* FrontLeftWheelCollider = nullptr;
+    eng::WheelCollider* FrontRightWheelCollider = nullptr;
+    eng::WheelCollider* RearLeftWheelCollider = nullptr;
+    eng::WheelCollider* RearRightWheelCollider = nullptr;
+    /// Engine, gearbox, brakes and steering of this car (data/cars.json).
+    CarTuning tuning;
+
+    /// False: no input is applied and the car brakes to a stop; the race code switches it.
+    bool canControl = true;
+    /// True: the inputs below are written from outside and the player's controls are not read.
+    bool externalController = false;
+    /// Throttle 0..1, brake 0..1 and steering -1..1 applied to the car; values that are not finite count as 0.
+    float gasInput = 0.0f;
+    float brakeInput = 0.0f;
+    float steerInput = 0.0f;
+    /// 1 drives forwards; -1 drives backwards, the brake input then being the throttle and the other way round.
+    int direction = 1;
+
+    /// Speed of the body, km/h, refreshed every physics step.
+    float speed = 0.0f;
+    /// A gear change is under way: the engine is not driving the wheels.
+    bool changingGear = false;
+    /// Forward gear engaged, 0 = first.
+    int currentGear = 0;
+    /// Engine speed, revolutions per minute.
+    float engineRPM = 0.0f;
+
+    void Awake() override;
+    void FixedUpdate() override;
+
+    /// The car's body.
+    eng::Rigidbody* rigidbody() const { return rigid_; }
+    /// Signed speed along the car's nose, m/s.
+    float forwardSpeed() const;
+
+private:
+    /// Throttle and brake as the wheels see them, after direction, control and limits.
+    struct Pedals {
+        float throttle = 0.0f;
+        float brake = 0.0f;
+    };
+
+    using Wheels = std::array<eng::WheelCollider*, 4>;
+
+    Wheels wheels() const {
+        return {FrontLeftWheelCollider, FrontRightWheelCollider, RearLeftWheelCollider, RearRightWheelCollider};
+    }
+    bool driven(std::size_t wheel) const;
+    void readPlayerControls();
+    void sanitizeInputs();
+    Pedals pedals() const;
+    void updateGearbox(float dt, float throttle);
+    void beginGearChange(int toGear);
+    float wheelRPM() const;
+    /// Engine speed the road speed asks for in the engaged gear (what the automatic box shifts by).
+    float roadRPM() const;
+    float driveRatio() const;
+    void updateGripAids(float dt);
+    void applyDrive(float throttle);
+    void applyBrakes(float brake);
+    void applySteering();
+    void applyAntiRoll(eng::WheelCollider* left, eng::WheelCollider* right);
+    void applyDownforce();
+
+    eng::Rigidbody* rigid_ = nullptr;
+    Drovak_Settings* settings_ = nullptr;
+    float shiftTimer_ = 0.0f;
+    int nextGear_ = 0;
+    // Per wheel, the share of drive and brake torque the grip aids let through.
+    std::array<float, 4> driveShare_{1, 1, 1, 1};
+    std::array<float, 4> brakeShare_{1, 1, 1, 1};
+};
