@@ -28,6 +28,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/Debug.hpp"
@@ -186,6 +187,7 @@ struct PhysicsWorld::Impl {
     std::vector<WheelSolver::Push> pushes;
     std::vector<WheelCollider*> wheelScratch;
     float dt = 0.02f;
+    double wheelSeconds = 0;  // of the current step, for the profile
     int colliderCount = 0, bodyCount = 0;
 
     static void preTick(btDynamicsWorld* w, btScalar dt) { static_cast<Impl*>(w->getWorldUserInfo())->beforeTick(dt); }
@@ -675,6 +677,7 @@ struct PhysicsWorld::Impl {
 
     // Step: wheels ---------------------------------------------------------------------------------------------
     void beforeTick(float step) {
+        auto start = self.profiling_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
         pushes.clear();
         for (std::size_t b = 0; b < bodies.size(); ++b) {
             BodySlot& bs = bodies[b];
@@ -687,6 +690,8 @@ struct PhysicsWorld::Impl {
             other.activate(true);
             other.applyImpulse(bt(p.impulse), bt(p.point) - other.getCenterOfMassPosition());
         }
+        if (self.profiling_)
+            wheelSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
     /// Bullet's zero inertia keeps impulses from turning a frozen axis, but a turn about the other axes carries
@@ -734,13 +739,23 @@ struct PhysicsWorld::Impl {
         state.pendingVelocity = ms(body.getTotalForce() * body.getInvMass() * body.getLinearFactor() * step);
         state.pendingAngularVelocity = ms(body.getInvInertiaTensorWorld() * body.getTotalTorque() * step);
         Vector3 dv, dw;
-        WheelSolver::step(state, wheelScratch, bs.mounts, step,
-                          [&](Vector3 from, Vector3 to) { return castWheel(from, to, b); }, dv, dw, pushes);
+        gatherGround(bs, b, step);
+        auto cast = [&](Vector3 from, Vector3 to) {
+            if (!self.profiling_) return castWheel(from, to, b);
+            auto start = std::chrono::steady_clock::now();
+            WheelSolver::Ground g = castWheel(from, to, b);
+            self.profile_.wheelRays += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            return g;
+        };
+        WheelSolver::step(state, wheelScratch, bs.mounts, step, cast, dv, dw, pushes);
         body.setLinearVelocity(body.getLinearVelocity() + bt(dv) * body.getLinearFactor());
         body.setAngularVelocity(body.getAngularVelocity() + bt(dw));
     }
 
     WheelSolver::Ground castWheel(Vector3 from, Vector3 to, int ownBody) const;
+    /// Solid objects near a body's wheels (one broadphase query per body instead of one per wheel ray).
+    void gatherGround(const BodySlot& bs, int b, float step);
+    std::vector<btCollisionObject*> groundCandidates;
     struct ClosestRay;
     struct EveryRay;
 
@@ -978,12 +993,52 @@ struct PhysicsWorld::Impl::EveryRay : btCollisionWorld::RayResultCallback {
     std::vector<Hit> hits;
 };
 
+void PhysicsWorld::Impl::gatherGround(const BodySlot& bs, int b, float step) {
+    // Every wheel ray lies within (mount distance + travel + two radii) of the centre of mass; add the step's
+    // motion so the list still holds wherever the body is when the rays are cast.
+    float reach = 0.0f;
+    for (std::size_t w = 0; w < bs.wheels.size(); ++w) {
+        const auto& wc = static_cast<const WheelCollider&>(*colliders[static_cast<std::size_t>(bs.wheels[w])].c);
+        reach = std::max(reach, bs.mounts[w].position.magnitude() + std::max(0.0f, wc.suspensionDistance) +
+                                    2.0f * std::max(0.01f, wc.radius));
+    }
+    if (!std::isfinite(reach)) reach = 10.0f;
+    reach += bs.body->getLinearVelocity().length() * step;
+    btVector3 c = bs.body->getCenterOfMassPosition(), r(reach, reach, reach);
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<btCollisionObject*>* out;
+        int own;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserIndex2() != own && o->hasContactResponse()) out->push_back(o);
+            return true;
+        }
+    } collect;
+    groundCandidates.clear();
+    collect.out = &groundCandidates;
+    collect.own = b + 1;
+    broadphase.aabbTest(c - r, c + r, collect);
+    // The broadphase lists by tree order; the ray takes the nearest hit whatever the order, and ties go to the
+    // first object tested, so put them in a fixed order.
+    std::sort(groundCandidates.begin(), groundCandidates.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
+        return x->getBroadphaseHandle()->m_uniqueId < y->getBroadphaseHandle()->m_uniqueId;
+    });
+}
+
 WheelSolver::Ground PhysicsWorld::Impl::castWheel(Vector3 from, Vector3 to, int ownBody) const {
     QueryFilter f;
     f.ignoreBody = ownBody;
     btVector3 a = bt(from), b = bt(to);
     ClosestRay ray(*this, f, a, b);
-    world.rayTest(a, b, ray);
+    btTransform fromT(btQuaternion::getIdentity(), a), toT(btQuaternion::getIdentity(), b);
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    for (btCollisionObject* o : groundCandidates) {
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (!TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) continue;
+        btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+    }
     WheelSolver::Ground g;
     if (!ray.hasHit() || ray.collider < 0) return g;
     const ColliderSlot& s = colliders[static_cast<std::size_t>(ray.collider)];
@@ -1122,9 +1177,22 @@ void PhysicsWorld::setGravity(Vector3 g) {
 int PhysicsWorld::bodyCount() const { return impl_->bodyCount; }
 int PhysicsWorld::colliderCount() const { return impl_->colliderCount; }
 
+void PhysicsWorld::setProfiling(bool on) {
+    profiling_ = on;
+    profile_ = StepProfile();
+}
+
 void PhysicsWorld::fixedStep(float dt) {
     Impl& w = *impl_;
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    using Clock = std::chrono::steady_clock;
+    auto mark = profiling_ ? Clock::now() : Clock::time_point();
+    auto lap = [&](double& into) {
+        if (!profiling_) return;
+        auto now = Clock::now();
+        into += std::chrono::duration<double>(now - mark).count();
+        mark = now;
+    };
     w.dt = dt;
     w.syncIn();
     for (auto& bs : w.bodies)
@@ -1132,12 +1200,21 @@ void PhysicsWorld::fixedStep(float dt) {
             bs.preVelocity = bs.body->getLinearVelocity();
             bs.startPose = bs.body->getWorldTransform();
         }
+    lap(profile_.sync);
+    w.wheelSeconds = 0;
     w.world.stepSimulation(dt, 0);
+    lap(profile_.simulate);
+    profile_.simulate -= w.wheelSeconds;
+    profile_.wheels += w.wheelSeconds;
     ++steps_;
     w.afterStep();
     w.checkJoints();
+    lap(profile_.writeBack);
     w.collectContacts();
+    lap(profile_.contacts);
     w.tracker.dispatch([&w](const ContactTracker::Found& f, Collision& a, Collision& b) { w.describe(f, a, b); });
+    lap(profile_.messages);
+    if (profiling_) ++profile_.steps;
 }
 
 // Registration ------------------------------------------------------------------------------------------------

@@ -54,6 +54,21 @@ public:
     /// Physics steps run so far.
     std::uint64_t stepCount() const { return steps_; }
 
+    /// Where the steps' time went, in seconds summed over the steps since profiling was switched on.
+    struct StepProfile {
+        double sync = 0;       // moved transforms, settings, joints made
+        double wheels = 0;     // the wheel solver and its suspension rays
+        double wheelRays = 0;  // of which the suspension rays
+        double simulate = 0;   // the rest of the simulation step (collisions, solver, integration)
+        double writeBack = 0;  // poses to transforms, bodies out of the world, joint breaks
+        double contacts = 0;   // trigger and collision pairs, fast-body sweeps
+        double messages = 0;   // trigger, collision and joint-break callbacks
+        int steps = 0;
+    };
+    /// Switches the step timers on (they cost a few clock reads per step) and clears them.
+    void setProfiling(bool on);
+    const StepProfile& profile() const { return profile_; }
+
 private:
     friend class Rigidbody;
     friend class Collider;
@@ -92,6 +107,8 @@ private:
 
     std::unique_ptr<Impl> impl_;
     Scene& scene_;
+    StepProfile profile_;
+    bool profiling_ = false;
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     std::uint64_t steps_ = 0;
 };

@@ -14,6 +14,32 @@ struct WheelFrictionCurve {
     float Evaluate(float s) const;
     /// The highest grip anywhere on the curve, stiffness applied.
     float peak() const;
+    /// Grip and its slope by slip at `s` ≥ 0, stiffness applied (for solvers; inline, they call it often).
+    float Evaluate(float s, float& slope) const {
+        float es = extremumSlip > 1e-4f ? extremumSlip : 1e-4f;
+        float as = asymptoteSlip > es + 1e-4f ? asymptoteSlip : es + 1e-4f;
+        float v;
+        if (s <= es) {
+            // Rises with slope 2·value/slip at zero and flattens at the extremum.
+            float t = s / es;
+            v = extremumValue * t * (2.0f - t);
+            slope = extremumValue * (2.0f - 2.0f * t) / es;
+        } else if (s < as) {
+            // Eases to the asymptote with zero slope at both ends.
+            float t = (s - es) / (as - es);
+            v = extremumValue + (asymptoteValue - extremumValue) * t * t * (3.0f - 2.0f * t);
+            slope = (asymptoteValue - extremumValue) * 6.0f * t * (1.0f - t) / (as - es);
+        } else {
+            v = asymptoteValue;
+            slope = 0.0f;
+        }
+        if (v * stiffness <= 0.0f) {
+            slope = 0.0f;
+            return 0.0f;
+        }
+        slope *= stiffness;
+        return v * stiffness;
+    }
 };
 
 }  // namespace eng

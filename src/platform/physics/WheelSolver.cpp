@@ -29,7 +29,7 @@ namespace eng {
 
 namespace {
 
-constexpr int kPasses = 6;
+constexpr int kPasses = 2;
 constexpr float kStictionSpeed = 1.0f;
 constexpr float kSlipFloor = 0.5f;
 constexpr float kBumpStopRate = 0.2f;
@@ -55,47 +55,63 @@ struct Contact {
     Collider* collider;
     float radius, inertia, brake;
     float springBias, springSoft;  // implicit spring: impulse = bias − soft·(normal velocity)
+    float springScale;             // 1 / (1 + soft·kn)
+    float invKn, invKs, invInertia;
     float penetration;
     float compression;
     bool stiction;
     float normal = 0, bump = 0, along = 0, side = 0, brakeHeld = 0;
 };
 
-/// Root of an increasing function on [lo, hi] (Illinois false position); the nearer end when there is no
-/// sign change.
-template <class G>
-float root(G&& g, float lo, float hi, float tolerance) {
-    float glo = g(lo), ghi = g(hi);
-    if (glo >= 0.0f) return lo;
-    if (ghi <= 0.0f) return hi;
-    int last = 0;
-    for (int it = 0; it < 24; ++it) {
-        float x = (lo * ghi - hi * glo) / (ghi - glo);
-        if (!(x > lo && x < hi)) x = 0.5f * (lo + hi);
-        float gx = g(x);
-        if (std::fabs(gx) <= tolerance || hi - lo <= tolerance) return x;
-        if (gx > 0.0f) {
-            hi = x, ghi = gx;
-            if (last > 0) glo *= 0.5f;
-            last = 1;
-        } else {
-            lo = x, glo = gx;
-            if (last < 0) ghi *= 0.5f;
-            last = -1;
-        }
-    }
-    return 0.5f * (lo + hi);
+/// atan for the slip angle, to about 1e-5 rad, without the library call (the solver takes many).
+inline float slipAtan(float z) {
+    float a = std::fabs(z);
+    bool big = a > 1.0f;
+    float t = big ? 1.0f / a : a, t2 = t * t;
+    float r = t * (0.99997726f + t2 * (-0.33262347f + t2 * (0.19354346f + t2 * (-0.11643287f + t2 * (0.05265332f - 0.01172120f * t2)))));
+    if (big) r = 1.5707963f - r;
+    return z < 0.0f ? -r : r;
 }
 
-/// Spin after a tyre impulse `dp` on the wheel: the brake takes up to its capacity off the angular
-/// momentum and holds the wheel at zero if it can, never past it.
+/// Root of g on [lo, hi], where g(lo) <= 0 <= g(hi) and g rises through its roots: Newton from 0 (the last
+/// pass's answer), falling back to bisection whenever a step would leave the shrinking bracket.
+template <class G>
+float solve(G&& g, float lo, float hi, float tolerance) {
+    float x = std::clamp(0.0f, lo, hi);
+    for (int it = 0; it < 20; ++it) {
+        float slope;
+        float gx = g(x, slope);
+        if (std::fabs(gx) <= tolerance) return x;
+        (gx > 0.0f ? hi : lo) = x;
+        if (hi - lo <= tolerance) return x;
+        float next = slope > 0.0f ? x - gx / slope : 0.5f * (lo + hi);
+        x = next > lo && next < hi ? next : 0.5f * (lo + hi);
+    }
+    return x;
+}
+
+/// The wheel's spin after a tyre impulse `x`: the brake holds the wheel at zero if it can (up to its
+/// capacity for the step) and otherwise takes its capacity off, never turning the wheel back.
+/// `momentum` is the wheel's angular momentum without the brake's share.
 struct Spin {
-    float omega, brakeHeld;
+    float omega, held, slope;  // slope: change of omega per unit of x
 };
-Spin spinAfter(const Contact& c, float omega, float dp) {
-    float free = c.inertia * omega - c.brakeHeld - dp * c.radius;
-    float held = std::clamp(-free, -c.brake, c.brake);
-    return {(free + held) / c.inertia, held};
+inline Spin spinAfter(const Contact& c, float momentum, float x) {
+    float free = momentum - x * c.radius;
+    if (free > c.brake) return {(free - c.brake) * c.invInertia, -c.brake, -c.radius * c.invInertia};
+    if (free < -c.brake) return {(free + c.brake) * c.invInertia, c.brake, -c.radius * c.invInertia};
+    return {0.0f, -free, 0.0f};
+}
+
+/// The tyre impulse that leaves no slip (the rolling wheel and the ground move together), spin and brake
+/// included: the slip falls as the impulse grows, in three straight pieces.
+inline float holdingImpulse(const Contact& c, float momentum, float vx) {
+    float spinning = c.radius * c.radius / c.inertia + c.kf;
+    float x = ((momentum - c.brake) * c.radius / c.inertia - vx) / spinning;
+    if (momentum - x * c.radius > c.brake) return x;
+    x = ((momentum + c.brake) * c.radius / c.inertia - vx) / spinning;
+    if (momentum - x * c.radius < -c.brake) return x;
+    return -vx / c.kf;
 }
 
 float sanitize(float v, bool& bad) {
@@ -150,9 +166,10 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
             wc.compression_ = 0.0f;
             Contact dummy{};
             dummy.inertia = inertia;
+            dummy.invInertia = 1.0f / inertia;
             dummy.brake = brake * h;
             dummy.radius = radius;
-            spins[i] = spinAfter(dummy, omega, 0.0f).omega;
+            spins[i] = spinAfter(dummy, dummy.inertia * omega, 0.0f).omega;
             continue;
         }
 
@@ -181,6 +198,9 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         c.groundBody = g.body;
         c.radius = radius;
         c.inertia = inertia;
+        c.invInertia = 1.0f / inertia;
+        c.invKn = 1.0f / c.kn;
+        c.invKs = 1.0f / c.ks;
         c.brake = brake * h;
 
         float below = g.distance - radius;  // hit distance below the mount point
@@ -193,6 +213,7 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         float nu = std::max(0.0f, Vector3::Dot(c.n, up));
         c.springBias = h * (k * (c.compression - target) + wc.sprungMass_ * gAlongDown) * nu;
         c.springSoft = h * (h * k + damper);
+        c.springScale = 1.0f / (1.0f + c.springSoft * c.kn);
 
         Vector3 vc = v0 + Vector3::Cross(w0, c.rt) - c.groundVelocity;
         float vx = Vector3::Dot(vc, c.f), vy = Vector3::Dot(vc, c.s);
@@ -215,13 +236,13 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
 
             // Suspension (implicit spring) and bump stop, along the ground normal.
             float vn = Vector3::Dot(v + Vector3::Cross(w, c.rn) - c.groundVelocity, c.n);
-            float dn = (c.springBias - c.springSoft * vn - c.normal) / (1.0f + c.springSoft * c.kn);
+            float dn = (c.springBias - c.springSoft * vn - c.normal) * c.springScale;
             float normal = std::max(0.0f, c.normal + dn);
             applyAt(c.n, c.an, normal - c.normal);
             c.normal = normal;
             if (c.penetration > 0.0f) {
                 vn = Vector3::Dot(v + Vector3::Cross(w, c.rn) - c.groundVelocity, c.n);
-                float bump = std::max(0.0f, c.bump + (kBumpStopRate * c.penetration / h - vn) / c.kn);
+                float bump = std::max(0.0f, c.bump + (kBumpStopRate * c.penetration / h - vn) * c.invKn);
                 applyAt(c.n, c.an, bump - c.bump);
                 c.bump = bump;
             }
@@ -235,19 +256,26 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
             Vector3 vc = v + Vector3::Cross(w, c.rt) - c.groundVelocity;
             float vx = Vector3::Dot(vc, c.f);
             float d = std::max(std::fabs(vx), kSlipFloor);
-            auto slip = [&](float dp) { return spinAfter(c, omega, dp).omega * c.radius - (vx + c.kf * dp); };
+            float momentum = c.inertia * omega - c.brakeHeld;
             float lo = -pMax - c.along, hi = pMax - c.along;
-            float tol = 1e-5f * std::max(pMax, 1e-6f);
-            float dp = c.stiction ? root([&](float x) { return -slip(x); }, lo, hi, tol)
-                                  : root([&](float x) {
-                                        float u = slip(x);
-                                        float force = load * fwd.Evaluate(u / d);
-                                        return c.along + x - (u >= 0.0f ? force : -force);
-                                    },
-                                         lo, hi, tol);
-            Spin spin = spinAfter(c, omega, dp);
+            float dp;
+            if (c.stiction) {
+                dp = std::clamp(holdingImpulse(c, momentum, vx), lo, hi);
+            } else {
+                dp = solve(
+                    [&](float x, float& slope) {
+                        Spin sp = spinAfter(c, momentum, x);
+                        float u = sp.omega * c.radius - (vx + c.kf * x);
+                        float fs;
+                        float grip = load * fwd.Evaluate(std::fabs(u) / d, fs);
+                        slope = 1.0f - load * fs * (sp.slope * c.radius - c.kf) / d;
+                        return c.along + x - (u >= 0.0f ? grip : -grip);
+                    },
+                    lo, hi, 1e-3f * std::max(pMax, 1e-6f));
+            }
+            Spin spin = spinAfter(c, momentum, dp);
             omega = spin.omega;
-            c.brakeHeld = spin.brakeHeld;
+            c.brakeHeld = spin.held;
             c.along += dp;
             applyAt(c.f, c.af, dp);
 
@@ -256,14 +284,22 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
             float vy = Vector3::Dot(vc, c.s);
             float used = pMax > 0.0f ? std::min(1.0f, std::fabs(c.along) / pMax) : 1.0f;
             float qCap = qMax * std::sqrt(std::max(0.0f, 1.0f - used * used));
-            float qlo = -qCap - c.side, qhi = qCap - c.side;
-            float dq = c.stiction ? std::clamp(-vy / c.ks, qlo, qhi)
-                                  : root([&](float x) {
-                                        float a = std::atan2(vy + c.ks * x, d);
-                                        float force = load * lat.Evaluate(a);
-                                        return c.side + x + (a >= 0.0f ? force : -force);
-                                    },
-                                         qlo, qhi, 1e-5f * std::max(qMax, 1e-6f));
+            float dq;
+            if (c.stiction) {
+                dq = -vy * c.invKs;
+            } else {
+                dq = solve(
+                    [&](float x, float& slope) {
+                        float y = (vy + c.ks * x) / d;
+                        float a = slipAtan(y);
+                        float fs;
+                        float grip = load * lat.Evaluate(std::fabs(a), fs);
+                        slope = 1.0f + load * fs * c.ks / (d * (1.0f + y * y));
+                        return c.side + x + (a >= 0.0f ? grip : -grip);
+                    },
+                    -qMax - c.side, qMax - c.side, 1e-3f * std::max(qMax, 1e-6f));
+            }
+            dq = std::clamp(c.side + dq, -qCap, qCap) - c.side;
             c.side += dq;
             applyAt(c.s, c.as, dq);
         }
@@ -284,7 +320,7 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         hit.sidewaysDir = c.s;
         hit.force = (c.normal + c.bump) / h;
         hit.forwardSlip = -(omega * c.radius - vx) / d;
-        hit.sidewaysSlip = std::atan2(vy, d);
+        hit.sidewaysSlip = slipAtan(vy / d);
         hit.collider = c.collider;
         if (c.groundBody >= 0)
             pushes.push_back({c.groundBody, -(c.n * (c.normal + c.bump) + c.f * c.along + c.s * c.side), c.point});

@@ -165,8 +165,8 @@ TEST_F(PhysicsTest, SidewaysPushShowsSidewaysSlip) {
         WheelHit hit;
         ASSERT_TRUE(w->GetGroundHit(hit));
         EXPECT_GT(hit.sidewaysSlip, 0.4f) << w->gameObject().name;
-        expectNear(hit.sidewaysDir, {1, 0, 0}, 1e-3f);
-        expectNear(hit.forwardDir, {0, 0, 1}, 1e-3f);
+        expectNear(hit.sidewaysDir, {1, 0, 0}, 0.01f);  // the body rolls a little as it slides
+        expectNear(hit.forwardDir, {0, 0, 1}, 0.01f);
     }
     seconds(2);
     EXPECT_LT(std::fabs(c.body->velocity().x), 0.05f);  // the tyres stopped the slide
