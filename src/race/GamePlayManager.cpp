@@ -8,6 +8,8 @@
 #include "ads/AdCalls.hpp"
 #include "ads/Analytics.hpp"
 #include "ads/VorlixAdHandler.hpp"
+#include "opponents/Drovak_CarControllerV3.hpp"
+#include "opponents/Drovak_Settings.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
@@ -16,7 +18,6 @@
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/ui/Text.hpp"
 #include "race/LevelManager.hpp"
-#include "race/RaceLinks.hpp"
 #include "state/GameConstants.hpp"
 
 namespace {
@@ -75,7 +76,7 @@ void GamePlayManager::Update() {
     const int level = GameConstants::activeLevel;
     if (level >= 1 && level <= 8 && GameConstants::enemyDeadCount >= 4 && !oneTimeCheck) {
         eng::Time::setTimeScale(1);
-        if (player) RaceLinks::setCanControl(*player, false);
+        if (auto* car = player ? player->GetComponent<Drovak_CarControllerV3>() : nullptr) car->canControl = false;
         setActive(mainCanvas, false);
         celebrate();
         oneTimeCheck = true;
@@ -241,7 +242,8 @@ void GamePlayManager::toggleComplatePanel(bool val) {
 }
 
 void GamePlayManager::changeControls() {
-    RaceLinks::setSteeringScheme(steeringCheck ? 2 : 0);
+    Drovak_Settings::Instance().mobileController = steeringCheck ? Drovak_Settings::MobileController::SteeringWheel
+                                                                 : Drovak_Settings::MobileController::TouchScreen;
     steeringCheck = !steeringCheck;
 }
 

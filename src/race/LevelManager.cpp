@@ -3,13 +3,15 @@
 // Creation dresses the rider and picks the bike (so every other component finds `gpm.player` set at its
 // start); start lays out the chosen level from the designers' level table and runs the countdown.
 
+#include "bike/BikeAnimation.hpp"
+#include "bike/BikeCamera.hpp"
+#include "opponents/Drovak_CarControllerV3.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/kits/ConstantMotion.hpp"
 #include "platform/media/Animator.hpp"
 #include "platform/media/RenderSettings.hpp"
 #include "race/GamePlayManager.hpp"
 #include "race/LevelTable.hpp"
-#include "race/RaceLinks.hpp"
 #include "race/enemyTimer.hpp"
 #include "state/GameConstants.hpp"
 
@@ -59,12 +61,11 @@ void LevelManager::bikeSelected() {
     if (!bike || !gpm) return;
     gpm->player = bike;
     bike->SetActive(true);
-    RaceLinks::setCameraTarget(gpm->mainCam, &bike->transform());
+    if (auto* cam = gpm->mainCam ? gpm->mainCam->GetComponent<BikeCamera>() : nullptr) cam->target = &bike->transform();
     // Both riders ride this bike, whichever of them is shown.
-    for (std::size_t i = 0; i < maleCharacter.size(); ++i) {
-        RaceLinks::setRiderBike(maleCharacter[i], &bike->transform());
-        RaceLinks::setRiderBike(at(femaleCharacter, static_cast<int>(i)), &bike->transform());
-    }
+    for (std::size_t i = 0; i < maleCharacter.size(); ++i)
+        for (eng::GameObject* rider : {maleCharacter[i], at(femaleCharacter, static_cast<int>(i))})
+            if (auto* anim = rider ? rider->GetComponent<BikeAnimation>() : nullptr) anim->myBike = &bike->transform();
 }
 
 void LevelManager::loadLevel() {
@@ -130,7 +131,7 @@ void LevelManager::setOpponentsFree(bool free) {
         if (!group) continue;
         for (eng::Transform* child : group->transform().children()) {
             eng::GameObject& racer = child->gameObject();
-            RaceLinks::setCanControl(racer, free);
+            if (auto* car = racer.GetComponent<Drovak_CarControllerV3>()) car->canControl = free;
             if (auto* clock = racer.GetComponent<enemyTimer>()) clock->stop = !free;
             if (auto* motion = racer.GetComponentInChildren<eng::ConstantMotion>(true)) motion->setEnabled(free);
         }

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "opponents/Drovak_CarControllerV3.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/Collider.hpp"
@@ -12,7 +13,6 @@
 #include "platform/ui/Text.hpp"
 #include "race/GamePlayManager.hpp"
 #include "race/LevelManager.hpp"
-#include "race/RaceLinks.hpp"
 #include "race/enemyTimer.hpp"
 #include "state/GameConstants.hpp"
 
@@ -100,7 +100,7 @@ void PlayerCheckPoints::playerFinishes(int row, eng::GameObject& racer) {
 }
 
 void PlayerCheckPoints::opponentFinishes(int row, eng::GameObject& racer) {
-    RaceLinks::setCanControl(racer, false);
+    if (auto* car = racer.GetComponentInParent<Drovak_CarControllerV3>()) car->canControl = false;
     enemyTimer* clock = racer.GetComponentInParent<enemyTimer>();
     if (clock) clock->completeTimeCheck = true;
     LevelManager* lm = gpm ? gpm->lm : nullptr;

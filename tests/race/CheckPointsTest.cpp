@@ -1,4 +1,6 @@
+#include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "race/PlayerDetect.hpp"
 #include "race/CheckPoints.hpp"
 #include "race/DestinationPoint.hpp"
 #include "RaceFixture.hpp"
@@ -67,6 +69,41 @@ TEST_F(CheckPointsTest, DeadlyZoneEndsTheRaceOnceForThePlayerOnly) {
     EXPECT_TRUE(shown(gpm->levelFailPanel));
     EXPECT_EQ(eng::Time::timeScale(), 0);
     EXPECT_FALSE(zone->IsInvoking());
+}
+
+TEST_F(CheckPointsTest, ResetProbeRightsTheBikeOnlyWhenItMeetsGround) {
+    struct Case {
+        const char* tag;
+        float groundBelow;  // metres from the probe down to the top of the block
+        float range;
+        bool resets;
+    };
+    const Case cases[] = {
+        {"ground", 2, 50, true}, {"ground", 40, 50, true}, {"ground", 60, 50, false},
+        {"ground", 2, 1, false}, {"Untagged", 2, 50, false}, {"box", 2, 50, false},
+    };
+    const auto base = extra;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(c.groundBelow) + " m, range " + std::to_string(c.range));
+        PlayerDetect* probe = nullptr;
+        extra = [&](eng::Scene& s) {
+            base(s);
+            eng::GameObject& block = make(s, "Block");
+            block.tag = c.tag;
+            block.transform().setPosition({0, -c.groundBelow - 0.5f, 0});
+            block.AddComponent<eng::BoxCollider>().setSize({20, 1, 20});
+            eng::GameObject& p = make(s, "Probe");  // pointing down, as on a bike lying on its back
+            p.transform().setRotation(eng::Quaternion::Euler(90, 0, 0));
+            probe = &p.AddComponent<PlayerDetect>();
+            probe->gpm = gpm;
+            probe->Range = c.range;
+        };
+        startRace();
+        gpm->player->GetComponent<eng::Rigidbody>()->setIsKinematic(true);
+        ASSERT_NEAR(probe->transform().forward().y, -1, 1e-4f);
+        frames(2);
+        EXPECT_EQ(camera->restTime > 0, c.resets);
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "opponents/Drovak_Settings.hpp"
 #include "platform/core/Application.hpp"
 #include "RaceFixture.hpp"
 
@@ -88,6 +89,7 @@ TEST_F(GamePlayManagerTest, BothFlagsInOneFrameTakeTheWin) {
 }
 
 TEST_F(GamePlayManagerTest, KnockOutWinsOnlyOnLevelsOneToEight) {
+    extra = [&](eng::Scene&) { lm->players[0]->AddComponent<Drovak_CarControllerV3>().externalController = true; };
     for (auto [level, wins] : {std::pair{3, true}, {8, true}, {9, false}, {12, false}}) {
         SCOPED_TRACE("level " + std::to_string(level));
         GameConstants::activeLevel = level;
@@ -98,6 +100,7 @@ TEST_F(GamePlayManagerTest, KnockOutWinsOnlyOnLevelsOneToEight) {
         EXPECT_EQ(shown(gpm->mainCanvas), !wins);
         EXPECT_EQ(shown(gpm->mainCam), !wins);
         EXPECT_EQ(shown(lm->celebCam[0]), wins);
+        EXPECT_EQ(gpm->player->GetComponent<Drovak_CarControllerV3>()->canControl, !wins);
         seconds(3.1);
         EXPECT_EQ(shown(gpm->levelCompletePanel), wins);
         EXPECT_EQ(GameConstants::activeLevel, wins ? level + 1 : level);
@@ -252,6 +255,20 @@ TEST_F(GamePlayManagerTest, PanelsTutorialAndBikeReset) {
     EXPECT_NEAR(bike.eulerAngles().z, 0, 1e-3f);
     EXPECT_NEAR(eng::Vector3::Angle(bike.forward(), eng::Quaternion::Euler(0, 120, 0) * eng::Vector3::forward()), 0,
                 0.1f);
+}
+
+TEST_F(GamePlayManagerTest, SteeringToggleAlternatesTouchAndWheel) {
+    startRace();
+    using Mode = Drovak_Settings::MobileController;
+    std::vector<Mode> seen;
+    for (int press = 0; press < 3; ++press) {
+        gpm->changeControls();
+        seen.push_back(Drovak_Settings::Instance().mobileController);
+    }
+    EXPECT_EQ(seen, (std::vector<Mode>{Mode::TouchScreen, Mode::SteeringWheel, Mode::TouchScreen}));
+    startRace();  // a new race starts again from the touch screen
+    gpm->changeControls();
+    EXPECT_EQ(Drovak_Settings::Instance().mobileController, Mode::TouchScreen);
 }
 
 TEST_F(GamePlayManagerTest, MusicPlaysQuietlyInTheRace) {

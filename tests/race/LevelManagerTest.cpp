@@ -130,6 +130,12 @@ TEST_F(LevelManagerTest, ActivatesTheChosenBikeAsThePlayer) {
         startRace();
         for (int i = 0; i < 10; ++i) EXPECT_EQ(shown(lm->players[i]), i == index);
         EXPECT_EQ(gpm->player, index >= 0 ? lm->players[index] : editorBike);
+        if (index < 0) continue;
+        // The camera follows it and both rider bodies ride it, whichever is shown.
+        EXPECT_EQ(camera->target.get(), &lm->players[index]->transform());
+        for (auto* bodies : {&lm->maleCharacter, &lm->femaleCharacter})
+            for (eng::GameObject* body : *bodies)
+                EXPECT_EQ(body->GetComponent<BikeAnimation>()->myBike.get(), &lm->players[index]->transform());
     }
 }
 
@@ -167,6 +173,7 @@ TEST_F(LevelManagerTest, CountdownStepsAndReleaseAfterThreePointSixSeconds) {
         for (eng::GameObject* car : opponents) {
             bool stop = car->GetComponent<enemyTimer>()->stop;
             EXPECT_EQ(stop, !car->GetComponentInChildren<eng::ConstantMotion>()->enabled());
+            EXPECT_EQ(stop, !car->GetComponent<Drovak_CarControllerV3>()->canControl);
             if (!stop) return false;
         }
         return true;

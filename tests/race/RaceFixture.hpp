@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "ads/Analytics.hpp"
+#include "bike/BikeAnimation.hpp"
+#include "bike/BikeCamera.hpp"
+#include "opponents/Drovak_CarControllerV3.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/kits/ConstantMotion.hpp"
@@ -41,6 +44,7 @@ protected:
     std::vector<eng::GameObject*> opponents;
     eng::Animator* banter = nullptr;
     eng::AudioSource* click = nullptr;
+    BikeCamera* camera = nullptr;
     int builds = 0;  ///< times the race scene was built
     /// Extra wiring a test adds to the scene before it is created.
     std::function<void(eng::Scene&)> extra;
@@ -132,6 +136,7 @@ private:
         timer->text = text(s, "TimeLeft");
 
         gpm->mainCam = &make(s, "MainCamera");
+        camera = &gpm->mainCam->AddComponent<BikeCamera>();
         gpm->mainCanvas = &make(s, "MainCanvas");
         gpm->miniMapCanvas = &make(s, "MiniMapCanvas");
         gpm->timeCompletion = text(s, "Elapsed", gpm->mainCanvas);
@@ -178,6 +183,8 @@ private:
         lm->femaleMaterial2 = many(s, "Outfit8_", 1);
         lm->maleMaterial3 = many(s, "Outfit9_", 1);
         lm->femaleMaterial3 = many(s, "Outfit10_", 1);
+        for (eng::GameObject* body : lm->maleCharacter) body->AddComponent<BikeAnimation>();
+        for (eng::GameObject* body : lm->femaleCharacter) body->AddComponent<BikeAnimation>();
         playerClock = &lm->players[0]->AddComponent<enemyTimer>();
 
         eng::GameObject& group = make(s, "Opponents");
@@ -185,6 +192,7 @@ private:
             eng::GameObject& car = make(s, "Car" + std::to_string(i), &group);
             car.tag = "Enemy";
             car.AddComponent<enemyTimer>();
+            car.AddComponent<Drovak_CarControllerV3>().externalController = true;
             make(s, "Wheels", &car).AddComponent<eng::ConstantMotion>().rotation = {360, 0, 0};
             opponents.push_back(&car);
         }

@@ -34,6 +34,7 @@ protected:
                 eng::GameObject& car = make(s, "Car" + std::to_string(i), &opponents[0]->transform().parent()->gameObject());
                 car.tag = "Enemy";
                 car.AddComponent<enemyTimer>();
+                car.AddComponent<Drovak_CarControllerV3>().externalController = true;
                 cars.push_back(&car);
             }
         };
@@ -97,6 +98,8 @@ TEST_F(StandingsTest, OpponentsFinishWithTheirOwnTimesAndDrawnNames) {
     EXPECT_EQ(lm->timersInPanel[0]->text, t1);
     EXPECT_EQ(lm->timersInPanel[1]->text, t2);
     EXPECT_NE(t1, t2);
+    for (int i = 0; i < 3; ++i)  // finished opponents stop driving; the others drive on
+        EXPECT_EQ(cars[i]->GetComponent<Drovak_CarControllerV3>()->canControl, i == 2);
     for (int r = 0; r < 2; ++r) {
         EXPECT_TRUE(row(r)->text.starts_with(r == 0 ? "1st\t\t" : "2nd\t\t"));
         EXPECT_NE(std::find(kNames.begin(), kNames.end(), nameIn(r)), kNames.end()) << nameIn(r);
