@@ -244,7 +244,7 @@ void BikeControl::driveWheel(int i, float& rpmSum, int& drivenCount) {
 
     // A fallen bike rolls on its visible wheels; a riding one on its wheel colliders.
     col.setEnabled(!crash);
-    if (Collider* visible = visibleWheelCollider(w)) visible->setEnabled(crash);
+    if (Collider* visible = visibleWheelCollider(i)) visible->setEnabled(crash);
 
     bool braked = brakeAndGrip(w, back);
     if (back) {
@@ -338,6 +338,7 @@ void BikeControl::wheelDust(int i, const WheelHit& hit, bool braked, float dt) {
     const bool back = i == 1;
     WheelComponent& w = wheels[std::size_t(i)];
     Handle<GameObject>& slot = Particle[std::size_t(i)];
+    WheelParts& parts = parts_[std::size_t(i)];
     if (!slot && bikeParticles.brakeParticlePrefab && w.wheel) {
         GameObject& dust = Object::Instantiate(bikeParticles.brakeParticlePrefab, w.wheel->position(),
                                                transform().rotation(), &transform());
@@ -346,8 +347,12 @@ void BikeControl::wheelDust(int i, const WheelHit& hit, bool braked, float dt) {
         slot = &dust;
     }
     if (!slot) return;
-    ParticleSystem* ps = slot->GetComponent<ParticleSystem>();
-    AudioSource* sound = slot->GetComponent<AudioSource>();
+    if (!parts.dust || !parts.dustSound) {
+        parts.dust = slot->GetComponent<ParticleSystem>();
+        parts.dustSound = slot->GetComponent<AudioSource>();
+    }
+    ParticleSystem* ps = parts.dust.get();
+    AudioSource* sound = parts.dustSound.get();
     if (!ps || !sound) return;
 
     const float sideSlip = std::fabs(hit.sidewaysSlip);
@@ -380,8 +385,7 @@ void BikeControl::noGroundContact(int i) {
     WheelComponent& w = wheels[std::size_t(i)];
     grounded = false;
     setSkidmarks(i, false);
-    if (GameObject* dust = Particle[std::size_t(i)].get())
-        if (auto* ps = dust->GetComponent<ParticleSystem>()) ps->emissionEnabled = false;
+    if (ParticleSystem* ps = parts_[std::size_t(i)].dust.get()) ps->emissionEnabled = false;
     if (w.axle) {
         Vector3 p = w.axle->localPosition();
         float hanging = w.startPos.y - bikeWheels.setting.Distance;
@@ -400,17 +404,25 @@ void BikeControl::airborne() {
     myRigidbody->AddForce({0.0f, -kAirPull, 0.0f});
 }
 
-Collider* BikeControl::visibleWheelCollider(const WheelComponent& w) {
+Collider* BikeControl::visibleWheelCollider(int i) {
+    Handle<Collider>& rim = parts_[std::size_t(i)].rim;
+    if (rim) return rim.get();
     // The rim collider sits on the visible wheel or on its axle.
-    if (w.wheel)
-        if (Collider* c = w.wheel->gameObject().GetComponent<Collider>()) return c;
-    return w.axle ? w.axle->gameObject().GetComponent<Collider>() : nullptr;
+    const WheelComponent& w = wheels[std::size_t(i)];
+    Collider* c = w.wheel ? w.wheel->gameObject().GetComponent<Collider>() : nullptr;
+    if (!c && w.axle) c = w.axle->gameObject().GetComponent<Collider>();
+    rim = c;
+    return c;
 }
 
 void BikeControl::setSkidmarks(int i, bool on) {
-    WheelCollider* c = wheels[std::size_t(i)].collider;
-    if (!c) return;
-    if (auto* marks = c->gameObject().GetComponent<WheelSkidmarks>()) marks->setEnabled(on);
+    // The scene's skid-mark manager gives the wheel its marker after the first frame.
+    Handle<WheelSkidmarks>& marks = parts_[std::size_t(i)].marks;
+    if (!marks) {
+        WheelCollider* c = wheels[std::size_t(i)].collider;
+        if (c) marks = c->gameObject().GetComponent<WheelSkidmarks>();
+    }
+    if (marks) marks->setEnabled(on);
 }
 
 void BikeControl::motorTorque(float efficiency) {

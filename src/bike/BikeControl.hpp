@@ -17,10 +17,15 @@
 #include "platform/math/Quaternion.hpp"
 
 namespace eng {
+class AudioSource;
+class Collider;
 class GameObject;
+class ParticleSystem;
 class Rigidbody;
 struct WheelHit;
 }  // namespace eng
+
+class WheelSkidmarks;
 
 class BikeControl : public eng::Component {
 public:
@@ -118,6 +123,15 @@ private:
     void keepUpright(float dt);
     bool wheelTouches(int i) const;
     void setSkidmarks(int i, bool on);
-    static eng::Collider* visibleWheelCollider(const WheelComponent& w);
+    eng::Collider* visibleWheelCollider(int i);
     void setCenterOfMass(eng::Vector3 local);
+
+    // Parts of each wheel looked up once rather than every step.
+    struct WheelParts {
+        eng::Handle<eng::Collider> rim;
+        eng::Handle<WheelSkidmarks> marks;
+        eng::Handle<eng::ParticleSystem> dust;
+        eng::Handle<eng::AudioSource> dustSound;
+    };
+    std::array<WheelParts, 2> parts_;
 };

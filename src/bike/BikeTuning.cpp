@@ -44,7 +44,10 @@ std::vector<BikeTuning> BikeTuning::loadAll(const DataFile& file) {
 
 BikeTuning BikeTuning::read(const DataNode& bike, int number) {
     BikeTuning t;
-    t.number = bike["bike"].integer(number, number);
+    DataNode id = bike["bike"];
+    if (!id.raw().is_number_integer() || id.raw().get<long long>() != number)
+        id.fail(std::to_string(number) + ", the bike's place in the list");
+    t.number = number;
     t.name = bike["name"].string();
     t.mass = bike["mass"].numberF(20.0, 20000.0);
     t.drag = bike["drag"].numberF(0.0, 5.0);
@@ -74,7 +77,9 @@ void BikeTuning::readSetting(const DataNode& b, BikeSetting& s) {
     s.idleRPM = b["idleRPM"].numberF(0.0, 3000.0);
     s.shiftUpRPM = b["shiftUpRPM"].numberF(500.0, 5500.0);
     // The automatic box would hunt between two gears if it shifted down above where it shifts up.
-    s.shiftDownRPM = b["shiftDownRPM"].numberF(0.0, s.shiftUpRPM - 1.0);
+    DataNode down = b["shiftDownRPM"];
+    s.shiftDownRPM = down.numberF(0.0, 5500.0);
+    if (s.shiftDownRPM >= s.shiftUpRPM) down.fail("an engine speed below shiftUpRPM (" + std::to_string(int(s.shiftUpRPM)) + ")");
     s.stiffness = b["stiffness"].numberF(0.1, 10.0);
     s.automaticGear = b["automaticGear"].boolean();
     DataNode gears = b["gears"];

@@ -20,17 +20,25 @@ void WheelSkidmarks::Start() {
 }
 
 void WheelSkidmarks::FixedUpdate() {
-    if (!skidmarks || !wheel_col) return;
+    if (!wheel_col) return;
     WheelHit hit;
-    if (wheel_col->GetGroundHit(hit)) {
-        float s = std::fabs(hit.sidewaysSlip);
-        if (s > startSlipValue) {
-            Rigidbody* body = skidCaller ? skidCaller->GetComponent<Rigidbody>() : nullptr;
-            // Laid a little ahead, where the wheel will be when the mark is drawn.
-            Vector3 ahead = body ? body->velocity() * 2.0f * Time::deltaTime() : Vector3::zero();
-            lastSkidmark = skidmarks->AddSkidMark(hit.point + ahead, hit.normal, s * 0.5f, lastSkidmark);
-            return;
-        }
-    }
+    markGround(wheel_col->GetGroundHit(hit) ? &hit : nullptr, Time::deltaTime());
+}
+
+void WheelSkidmarks::OnDisable() {
+    // Switched off while the wheel is in the air: the next mark starts a new strip instead of bridging the gap.
     lastSkidmark = -1;
+}
+
+void WheelSkidmarks::markGround(const WheelHit* hit, float dt) {
+    if (!skidmarks) return;
+    float s = hit ? std::fabs(hit->sidewaysSlip) : 0.0f;
+    if (!hit || !(s > startSlipValue)) {
+        lastSkidmark = -1;  // the strip ends
+        return;
+    }
+    Rigidbody* body = skidCaller ? skidCaller->GetComponent<Rigidbody>() : nullptr;
+    // Laid a little ahead, where the wheel will be by the time the mark is drawn.
+    Vector3 ahead = body ? body->velocity() * 2.0f * dt : Vector3::zero();
+    lastSkidmark = skidmarks->AddSkidMark(hit->point + ahead, hit->normal, s * 0.5f, lastSkidmark);
 }

@@ -5,6 +5,7 @@
 namespace eng {
 class GameObject;
 class WheelCollider;
+struct WheelHit;
 }  // namespace eng
 
 class Skidmarks;
@@ -17,6 +18,11 @@ public:
     int lastSkidmark = -1;                    ///< section the next one continues, or -1
     eng::WheelCollider* wheel_col = nullptr;  ///< the wheel collider on this object
 
+    /// One step of the strip: extends it from the wheel's contact while the tyre slides, ends it otherwise
+    /// (also when `hit` is null: the wheel is in the air).
+    void markGround(const eng::WheelHit* hit, float dt);
+
     void Start() override;
     void FixedUpdate() override;
+    void OnDisable() override;
 };
