@@ -30,15 +30,20 @@ namespace {
 
 float finiteOr0(float v) { return std::isfinite(v) ? v : 0.0f; }
 
-// The six obstacle rays: angle from the nose (positive to the right) and the contribution of a hit at
-// distance 0; a hit at the end of the ray contributes nothing.
+// The six obstacle rays: direction in the car's frame (level, turned from the nose about the car's up
+// axis, positive angles to the right) and the contribution of a hit at distance 0; a hit at the end of the
+// ray contributes nothing.
 struct RaySpec {
-    float angle;
+    Vector3 local;
     float nearValue;
 };
-constexpr RaySpec kWideRight{25.0f, -0.5f}, kWideLeft{-25.0f, 0.5f};
-constexpr RaySpec kTightRight{7.0f, -1.0f}, kTightLeft{-7.0f, 1.0f};
-constexpr RaySpec kSideRight{90.0f, -1.0f}, kSideLeft{-90.0f, 1.0f};
+RaySpec ray(float degrees, float nearValue) {
+    float a = degrees * Mathf::Deg2Rad;
+    return {{std::sin(a), 0.0f, std::cos(a)}, nearValue};
+}
+const RaySpec kWideRight = ray(25.0f, -0.5f), kWideLeft = ray(-25.0f, 0.5f);
+const RaySpec kTightRight = ray(7.0f, -1.0f), kTightLeft = ray(-7.0f, 1.0f);
+const RaySpec kSideRight = ray(90.0f, -1.0f), kSideLeft = ray(-90.0f, 1.0f);
 
 }  // namespace
 
@@ -95,10 +100,10 @@ void Drovak_AICarController::Update() {
     if (!carController || !carController->canControl) return;
     if (navigator) navigator->transform().setPosition(frontAxlePoint());
     dropLostTargets();
-    std::vector<Drovak_CarControllerV3*> cars;
-    cars.reserve(targetsInZone.size());
-    for (auto& h : targetsInZone) cars.push_back(h.get());
-    targetChase = GetClosestEnemy(cars);
+    // The list is kept between frames so choosing the target allocates nothing.
+    targetCars_.clear();
+    for (auto& h : targetsInZone) targetCars_.push_back(h.get());
+    targetChase = GetClosestEnemy(targetCars_);
 }
 
 void Drovak_AICarController::dropLostTargets() {
@@ -231,11 +236,11 @@ bool Drovak_AICarController::ownsCollider(const Collider& c) const {
     return &c.transform() == &transform() || c.transform().IsChildOf(transform());
 }
 
-std::optional<float> Drovak_AICarController::castRay(float angle, int length, float nearValue) const {
+std::optional<float> Drovak_AICarController::castRay(Vector3 origin, Vector3 dir, int length, float nearValue) const {
     if (length <= 0) return std::nullopt;
-    Vector3 dir = Quaternion::AngleAxis(angle, transform().up()) * transform().forward();
-    auto hits = Physics::RaycastAll(frontAxlePoint(), dir, float(length), obstacleLayers,
-                                    QueryTriggerInteraction::Ignore);
+    // Every hit, nearest first: the rays start inside the car's own box, and an obstacle behind one of the
+    // car's own parts must still count.
+    auto hits = Physics::RaycastAll(origin, dir, float(length), obstacleLayers, QueryTriggerInteraction::Ignore);
     for (const RaycastHit& hit : hits) {
         if (!hit.collider || hit.collider->isTrigger() || ownsCollider(*hit.collider)) continue;
         return Mathf::Lerp(nearValue, 0.0f, hit.distance / float(length));
@@ -249,11 +254,13 @@ void Drovak_AICarController::FixedRaycasts() {
         int length;
     } rays[] = {{kWideRight, wideRayLength},   {kWideLeft, wideRayLength}, {kTightRight, tightRayLength},
                 {kTightLeft, tightRayLength}, {kSideRight, sideRayLength}, {kSideLeft, sideRayLength}};
+    Quaternion turn = transform().rotation();
+    Vector3 origin = frontAxlePoint();
     float sum = 0.0f;
     bool any = false;
     for (const auto& r : rays) {
         // A hit counts even where it contributes nothing (at the very end of the ray).
-        if (auto v = castRay(r.spec.angle, r.length, r.spec.nearValue)) {
+        if (auto v = castRay(origin, turn * r.spec.local, r.length, r.spec.nearValue)) {
             sum += *v;
             any = true;
         }

@@ -118,7 +118,7 @@ private:
     void decideSteering(float navSteer);
     void decideBrake();
     /// The contribution of one ray, or nothing when it meets no obstacle.
-    std::optional<float> castRay(float angle, int length, float nearValue) const;
+    std::optional<float> castRay(eng::Vector3 origin, eng::Vector3 direction, int length, float nearValue) const;
     void dropLostTargets();
     bool ownsCollider(const eng::Collider& c) const;
     /// Whether one of the car's solid colliders overlaps `zone` (box against box).
@@ -126,4 +126,5 @@ private:
 
     // The zone whose speed is in force, so leaving some other zone does not cancel it.
     eng::Handle<Drovak_AIBrakeZone> activeZone_;
+    std::vector<Drovak_CarControllerV3*> targetCars_;
 };

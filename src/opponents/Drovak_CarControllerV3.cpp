@@ -52,7 +52,11 @@ float Drovak_CarControllerV3::forwardSpeed() const {
 
 void Drovak_CarControllerV3::FixedUpdate() {
     float dt = Time::deltaTime();
-    speed = rigid_ ? finiteOr0(rigid_->velocity().magnitude() * kMsToKmh) : 0.0f;
+    // The pose and velocity as this step starts, read once: every part below needs them.
+    pose_ = {transform().position(), transform().rotation()};
+    Vector3 velocity = rigid_ ? rigid_->velocity() : Vector3::zero();
+    speed = finiteOr0(velocity.magnitude() * kMsToKmh);
+    forward_ = finiteOr0(Vector3::Dot(velocity, pose_.rotation * Vector3::forward()));
     if (canControl && !externalController) readPlayerControls();
     sanitizeInputs();
     Pedals p = pedals();
@@ -75,7 +79,7 @@ void Drovak_CarControllerV3::readPlayerControls() {
     else
         steerInput = finiteOr0(Input::GetAxis("Horizontal"));
     // Holding the brake at a standstill backs the car up; holding the throttle takes it forwards again.
-    float v = forwardSpeed();
+    float v = forward_;
     if (direction == 1 && brakeInput > 0.1f && gasInput < 0.1f && v < kDirectionChangeSpeed) direction = -1;
     if (direction == -1 && gasInput > 0.1f && brakeInput < 0.1f && v > -kDirectionChangeSpeed) direction = 1;
 }
@@ -92,7 +96,7 @@ Drovak_CarControllerV3::Pedals Drovak_CarControllerV3::pedals() const {
     Pedals p = direction == 1 ? Pedals{gasInput, brakeInput} : Pedals{brakeInput, gasInput};
     // The limits cut the drive, they do not brake.
     float limit = direction == 1 ? tuning.maxSpeed : tuning.maxReverseSpeed;
-    if (speed >= limit && forwardSpeed() * direction > 0.0f) p.throttle = 0.0f;
+    if (speed >= limit && forward_ * float(direction) > 0.0f) p.throttle = 0.0f;
     return p;
 }
 
@@ -114,7 +118,7 @@ float Drovak_CarControllerV3::wheelRPM() const {
 }
 
 float Drovak_CarControllerV3::roadRPM() const {
-    float wheelTurns = std::fabs(forwardSpeed()) / tuning.wheelRadius / kRpmToRadS;
+    float wheelTurns = std::fabs(forward_) / tuning.wheelRadius / kRpmToRadS;
     return wheelTurns * driveRatio();
 }
 
@@ -147,7 +151,7 @@ void Drovak_CarControllerV3::updateGearbox(float dt, float throttle) {
     // Shifts follow the road speed, not the wheels: a spinning wheel would shift up early and the box would
     // then drop straight back once the tyre bit.
     float road = roadRPM();
-    bool rolling = forwardSpeed() > 0.5f;
+    bool rolling = forward_ > 0.5f;
     if (rolling && throttle > 0.0f && road > tuning.shiftUpRPM && currentGear < top)
         beginGearChange(currentGear + 1);
     else if (currentGear > 0 && road < tuning.shiftDownRPM)
@@ -208,12 +212,17 @@ void Drovak_CarControllerV3::applySteering() {
 void Drovak_CarControllerV3::applyAntiRoll(WheelCollider* left, WheelCollider* right) {
     if (!rigid_ || !left || !right || tuning.antiRoll <= 0.0f) return;
     float force = (left->compression() - right->compression()) * tuning.antiRoll;
-    Vector3 up = transform().up();
+    Vector3 up = pose_.rotation * Vector3::up();
     // The more compressed side is held up and the other pulled down, which resists the roll.
-    if (left->isGrounded())
-        rigid_->AddForceAtPosition(up * force, left->transform().position());
-    if (right->isGrounded())
-        rigid_->AddForceAtPosition(up * -force, right->transform().position());
+    if (left->isGrounded()) rigid_->AddForceAtPosition(up * force, wheelPosition(*left));
+    if (right->isGrounded()) rigid_->AddForceAtPosition(up * -force, wheelPosition(*right));
+}
+
+Vector3 Drovak_CarControllerV3::wheelPosition(const WheelCollider& w) const {
+    const Transform& t = w.transform();
+    // A wheel mounted straight on the car is placed from the pose already read, without a walk up its parents.
+    if (t.parent() == &transform()) return pose_.position + pose_.rotation * t.localPosition();
+    return t.position();
 }
 
 void Drovak_CarControllerV3::applyDownforce() {
@@ -222,5 +231,5 @@ void Drovak_CarControllerV3::applyDownforce() {
     for (WheelCollider* w : {FrontLeftWheelCollider, FrontRightWheelCollider, RearLeftWheelCollider,
                              RearRightWheelCollider})
         grounded = grounded || (w && w->isGrounded());
-    if (grounded) rigid_->AddForce(transform().up() * (-tuning.downforce * speed * speed));
+    if (grounded) rigid_->AddForce(pose_.rotation * Vector3::up() * (-tuning.downforce * speed * speed));
 }

@@ -7,6 +7,7 @@
 
 #include "opponents/CarTuning.hpp"
 #include "platform/core/Component.hpp"
+#include "platform/math/Quaternion.hpp"
 
 namespace eng {
 class Rigidbody;
@@ -50,7 +51,7 @@ public:
 
     /// The car's body.
     eng::Rigidbody* rigidbody() const { return rigid_; }
-    /// Signed speed along the car's nose, m/s.
+    /// Signed speed along the car's nose now, m/s.
     float forwardSpeed() const;
 
 private:
@@ -81,8 +82,16 @@ private:
     void applySteering();
     void applyAntiRoll(eng::WheelCollider* left, eng::WheelCollider* right);
     void applyDownforce();
+    eng::Vector3 wheelPosition(const eng::WheelCollider& w) const;
+
+    struct Pose {
+        eng::Vector3 position;
+        eng::Quaternion rotation;
+    };
 
     eng::Rigidbody* rigid_ = nullptr;
+    Pose pose_;
+    float forward_ = 0.0f;  // speed along the nose as the step started, m/s
     Drovak_Settings* settings_ = nullptr;
     float shiftTimer_ = 0.0f;
     int nextGear_ = 0;
