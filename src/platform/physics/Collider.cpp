@@ -20,6 +20,11 @@ bool Bounds::Contains(Vector3 p) const {
 
 Collider::Collider(Kind kind) : kind_(kind), serial_(nextSerial++) {}
 
+// A collider freed without its disable notice (a scene torn down with no engine running) leaves quietly.
+Collider::~Collider() {
+    if (world_) world_->removeCollider(*this, false);
+}
+
 void Collider::OnEnable() { gameObject().scene().system<PhysicsWorld>().addCollider(*this); }
 
 void Collider::OnDisable() {

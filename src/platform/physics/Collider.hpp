@@ -40,6 +40,7 @@ public:
     /// In a physics world: enabled, its object active.
     bool registered() const { return world_ != nullptr; }
 
+    ~Collider() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -146,12 +146,12 @@ void ContactTracker::send(const Pending& e) {
     }
 }
 
-void ContactTracker::forget(Collider& c) {
+void ContactTracker::forget(Collider& c, bool notify) {
     std::uint64_t k = c.serial();
     std::vector<Pair> due;
     std::erase_if(current_, [&](const Pair& p) {
         if (p.ka != k && p.kb != k) return false;
-        if (p.trigger && p.announced) due.push_back(p);
+        if (notify && p.trigger && p.announced) due.push_back(p);
         return true;
     });
     Handle<Collider> gone(&c);

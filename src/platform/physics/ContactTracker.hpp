@@ -34,7 +34,7 @@ public:
     void dispatch(const DetailFn& details);
     /// Sends the exits due when `c` leaves the world (disabled, its object deactivated or destroyed) to the
     /// other side of each pair that was announced, and forgets its pairs.
-    void forget(Collider& c);
+    void forget(Collider& c, bool notify = true);
     /// Pairs currently touching (for tests and tools).
     std::size_t pairCount() const { return current_.size(); }
 

@@ -7,6 +7,10 @@
 
 namespace eng {
 
+Joint::~Joint() {
+    if (world_) world_->removeJoint(*this);
+}
+
 void Joint::OnEnable() { gameObject().scene().system<PhysicsWorld>().addJoint(*this); }
 
 void Joint::OnDisable() {

@@ -38,6 +38,7 @@ public:
     Vector3 currentForce() const { return force_; }
     Vector3 currentTorque() const { return torque_; }
 
+    ~Joint() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -1252,7 +1252,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
         if (js->j && !js->constraint) js->dirty = true;
 }
 
-void PhysicsWorld::removeBody(Rigidbody& rb) {
+void PhysicsWorld::removeBody(Rigidbody& rb, bool reattach) {
     Impl& w = *impl_;
     if (rb.world_ != this || rb.slot_ < 0) return;
     int b = rb.slot_;
@@ -1276,6 +1276,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     w.freeBodies.push_back(b);
     --w.bodyCount;
     // Its colliders fall to the next body up, or become static scenery.
+    if (!reattach) return;
     for (int k : orphans) {
         w.colliders[static_cast<std::size_t>(k)].shape.reset();
         w.attach(k);
@@ -1299,10 +1300,10 @@ void PhysicsWorld::addCollider(Collider& c) {
     w.attach(k);
 }
 
-void PhysicsWorld::removeCollider(Collider& c) {
+void PhysicsWorld::removeCollider(Collider& c, bool notify) {
     Impl& w = *impl_;
     if (c.world_ != this || c.slot_ < 0) return;
-    w.tracker.forget(c);
+    w.tracker.forget(c, notify);
     if (c.world_ != this || c.slot_ < 0) return;  // a handler of the exits removed it already
     int k = c.slot_;
     w.detach(k, true);

@@ -79,10 +79,13 @@ private:
     struct Impl;
 
     void addBody(Rigidbody& rb);
-    void removeBody(Rigidbody& rb);
+    /// Takes a body out; its colliders go to the next body up or become static scenery, unless `reattach` is
+    /// false (teardown: they are about to go too).
+    void removeBody(Rigidbody& rb, bool reattach = true);
     void bodyChanged(Rigidbody& rb);  // mass, kinematic, centre of mass or constraints
     void addCollider(Collider& c);
-    void removeCollider(Collider& c);
+    /// Takes a collider out; with `notify`, the other sides of its trigger pairs hear that it left.
+    void removeCollider(Collider& c, bool notify = true);
     void colliderChanged(Collider& c);
     void addJoint(Joint& j);
     void removeJoint(Joint& j);

@@ -23,6 +23,12 @@ bool refused(const Rigidbody& rb, const char* what, Vector3 v) {
 
 }  // namespace
 
+// A body freed without its disable notice (a scene torn down with no engine running) leaves quietly; its
+// colliders are going the same way.
+Rigidbody::~Rigidbody() {
+    if (world_) world_->removeBody(*this, false);
+}
+
 void Rigidbody::OnEnable() { gameObject().scene().system<PhysicsWorld>().addBody(*this); }
 
 void Rigidbody::OnDisable() {

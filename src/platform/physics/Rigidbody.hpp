@@ -101,6 +101,7 @@ public:
     /// the simulation until it is moved (teleported) back.
     bool outOfWorld() const { return outOfWorld_; }
 
+    ~Rigidbody() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -34,11 +34,20 @@ constexpr float kStictionSpeed = 1.0f;
 constexpr float kSlipFloor = 0.5f;
 constexpr float kBumpStopRate = 0.2f;
 
-/// Rotation of a body: applies the inverse inertia about its own axes to a world vector.
+/// The body's inverse inertia in world axes, R·diag(local)·Rᵀ, built once per step.
 struct InvInertia {
-    Quaternion r, rInv;
-    Vector3 local;
-    Vector3 operator()(Vector3 v) const { return r * Vector3::Scale(local, rInv * v); }
+    float m[3][3];
+    InvInertia(Quaternion r, Vector3 local) {
+        Vector3 axes[3] = {r * Vector3::right(), r * Vector3::up(), r * Vector3::forward()};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                m[i][j] = axes[0][i] * local.x * axes[0][j] + axes[1][i] * local.y * axes[1][j] +
+                          axes[2][i] * local.z * axes[2][j];
+    }
+    Vector3 operator()(Vector3 v) const {
+        return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+    }
 };
 
 /// One grounded wheel's contact, with what the passes need precomputed.
@@ -126,7 +135,7 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
                        float dt, const Cast& cast, Vector3& dv, Vector3& dw, std::vector<Push>& pushes) {
     const float h = dt;
     const Quaternion R = body.rotation;
-    const InvInertia invI{R, Quaternion::Inverse(R), body.invInertiaLocal};
+    const InvInertia invI(R, body.invInertiaLocal);
     const Vector3 up = R * Vector3::up();
     const Vector3 v0 = body.velocity + body.pendingVelocity;
     const Vector3 w0 = body.angularVelocity + body.pendingAngularVelocity;
@@ -160,7 +169,13 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
 
         Vector3 mount = body.com + R * mounts[i].position;
         Ground g = cast(mount + up * radius, mount - up * (travel + radius));
-        Quaternion wheelRot = R * Quaternion::AngleAxis(steer, Vector3::up()) * mounts[i].rotation;
+        // The wheel's own forward and axle, turned by the steer angle about the body's up axis.
+        Vector3 mf = mounts[i].rotation * Vector3::forward(), mr = mounts[i].rotation * Vector3::right();
+        if (steer != 0.0f) {
+            float sn = std::sin(steer * Mathf::Deg2Rad), cs = std::cos(steer * Mathf::Deg2Rad);
+            mf = {mf.x * cs + mf.z * sn, mf.y, mf.z * cs - mf.x * sn};
+            mr = {mr.x * cs + mr.z * sn, mr.y, mr.z * cs - mr.x * sn};
+        }
         if (!g.hit) {
             wc.grounded_ = false;
             wc.compression_ = 0.0f;
@@ -178,9 +193,9 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         c.collider = g.collider;
         c.point = g.point;
         c.n = g.normal;
-        Vector3 fw = wheelRot * Vector3::forward();
+        Vector3 fw = R * mf;
         Vector3 f = fw - c.n * Vector3::Dot(c.n, fw);
-        if (f.sqrMagnitude() < 1e-8f) f = Vector3::Cross(wheelRot * Vector3::right(), c.n);
+        if (f.sqrMagnitude() < 1e-8f) f = Vector3::Cross(R * mr, c.n);
         c.f = f.normalized();
         c.s = Vector3::Cross(c.n, c.f);
         c.rn = c.point - body.com;
@@ -228,6 +243,24 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         v += dir * (impulse * body.invMass);
         w += angular * impulse;
     };
+
+    // Start from last step's forces (a car cruising or parked needs nearly the same ones again), so the
+    // passes only correct them.
+    for (Contact& c : contacts) {
+        Vector3 warm = c.wheel->warm_ * h;
+        c.normal = std::max(0.0f, warm.x);
+        applyAt(c.n, c.an, c.normal);
+        float pMax = c.normal * c.wheel->forwardFriction.peak(), qMax = c.normal * c.wheel->sidewaysFriction.peak();
+        float& omega = spins[c.index];
+        float along = std::clamp(warm.y, -pMax, pMax);
+        Spin spin = spinAfter(c, c.inertia * omega, along);
+        omega = spin.omega;
+        c.brakeHeld = spin.held;
+        c.along = along;
+        applyAt(c.f, c.af, along);
+        c.side = std::clamp(warm.z, -qMax, qMax);
+        applyAt(c.s, c.as, c.side);
+    }
 
     for (int pass = 0; pass < kPasses; ++pass) {
         for (std::size_t ci = 0; ci < contacts.size(); ++ci) {
@@ -322,6 +355,7 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         hit.forwardSlip = -(omega * c.radius - vx) / d;
         hit.sidewaysSlip = slipAtan(vy / d);
         hit.collider = c.collider;
+        wc.warm_ = Vector3(c.normal, c.along, c.side) / h;
         if (c.groundBody >= 0)
             pushes.push_back({c.groundBody, -(c.n * (c.normal + c.bump) + c.f * c.along + c.s * c.side), c.point});
     }
@@ -329,7 +363,10 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         WheelCollider& wc = *wheels[i];
         wc.omega_ = spins[i];
         wc.spinAngle_ = Mathf::Repeat(wc.spinAngle_ + spins[i] * h * Mathf::Rad2Deg, 360.0f);
-        if (!wc.grounded_) wc.hit_ = WheelHit{};
+        if (!wc.grounded_) {
+            wc.hit_ = WheelHit{};
+            wc.warm_ = {};
+        }
     }
     dv += v - v0;
     dw += w - w0;

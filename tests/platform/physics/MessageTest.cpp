@@ -1,6 +1,8 @@
 // Trigger and collision messages: enter, stay and exit from comparing steps, who hears them, and what
 // happens when a handler disables or destroys one end.
 #include "PhysicsFixture.hpp"
+#include "platform/core/SceneManager.hpp"
+#include "platform/physics/FixedJoint.hpp"
 
 using namespace eng;
 using namespace eng::test;
@@ -197,4 +199,31 @@ TEST_F(PhysicsTest, TriggersOnABodyMoveWithItAndIgnoreItsOwnColliders) {
     EXPECT_EQ(zoneRec.log.front(), "enter Detector");
     EXPECT_EQ(carRec.log.front(), "enter BrakeZone");
     EXPECT_EQ(sphere.attachedRigidbody(), &rb);
+}
+
+TEST_F(PhysicsTest, SceneChangeTearsEverythingDownWithoutStrayMessages) {
+    engine.registerScene("Next", [](Scene&) {});
+    ground();
+    BoxCollider& zone = trigger("Zone", {0, 5, 0}, {4, 4, 4});
+    auto& zoneRec = zone.gameObject().AddComponent<Recorder>();
+    Rigidbody& ball = dynamicSphere("Ball", {0, 5, 0});
+    ball.useGravity = false;
+    auto& hinge = dynamicBox("Swing", {5, 5, 0}).gameObject().AddComponent<FixedJoint>();
+    hinge.setConnectedBody(&ball);
+    // One object survives the change; its collider belonged to the old scene's world.
+    GameObject& keeper = object("Keeper", {0, 5, 0});
+    keeper.AddComponent<SphereCollider>().setIsTrigger(true);
+    Object::DontDestroyOnLoad(keeper);
+    step(3);
+    ASSERT_GT(zoneRec.stays, 0);
+
+    SceneManager::LoadScene("Next");
+    step(2);
+    EXPECT_EQ(engine.activeScene().name(), "Next");
+    Collider* kept = GameObject::Find("Keeper")->GetComponent<Collider>();
+    EXPECT_FALSE(kept->registered());
+    kept->setEnabled(false);  // nothing left to tell
+    kept->setEnabled(true);
+    step();
+    EXPECT_EQ(engine.activeScene().system<PhysicsWorld>().bodyCount(), 0);
 }
