@@ -147,6 +147,11 @@ void Drovak_AICarController::Stop() {
     brakeInput = 1.0f;
 }
 
+void Drovak_AICarController::hold() {
+    Stop();
+    holding_ = true;
+}
+
 void Drovak_AICarController::Navigation() {
     if (!carController) return;
     float navSteer = 0.0f;
@@ -155,18 +160,19 @@ void Drovak_AICarController::Navigation() {
         navSteer = Mathf::Clamp(finiteOr0(local.x * 1.5f), -1.0f, 1.0f);
     }
     if (_AIType == AIType::ChaseTarget) {
-        if (!chaseTarget()) return Stop();
+        if (!chaseTarget()) return hold();
     } else {
         if (!waypointsContainer) {
             Debug::LogError("Waypoints Container Couldn't Found!");
-            return Stop();
+            return hold();
         }
         if (waypointsContainer->waypoints.empty()) {
             Debug::LogError("Waypoints Container Doesn't Have Any Waypoints!");
-            return Stop();
+            return hold();
         }
         followWaypoints();
     }
+    holding_ = false;
     decideThrottle(navSteer);
     decideSteering(navSteer);
     decideBrake();
@@ -292,6 +298,13 @@ void Drovak_AICarController::FeedDrovak() {
 void Drovak_AICarController::Resetting() {
     if (!carController) return;
     Drovak_CarControllerV3& car = *carController;
+    // A car held on purpose (nowhere to go) is not stuck. Backing it out would also let its brake go, since
+    // in reverse the brake pedal is the throttle.
+    if (holding_) {
+        car.direction = 1;
+        resetTime = 0.0f;
+        return;
+    }
     float forward = rigid ? transform().InverseTransformDirection(rigid->velocity()).z : 0.0f;
     if (car.speed <= 5.0f && forward < 1.0f) resetTime += Time::fixedDeltaTime();
     if (resetTime >= 2.0f) car.direction = -1;

@@ -110,6 +110,8 @@ public:
     eng::Vector3 frontAxlePoint() const;
 
 private:
+    /// Stop, because there is nowhere to go.
+    void hold();
     void createNavigator();
     void createDetector();
     void followWaypoints();
@@ -126,5 +128,6 @@ private:
 
     // The zone whose speed is in force, so leaving some other zone does not cancel it.
     eng::Handle<Drovak_AIBrakeZone> activeZone_;
+    bool holding_ = false;
     std::vector<Drovak_CarControllerV3*> targetCars_;
 };

@@ -277,10 +277,17 @@ TEST_F(AIDriverTest, WithoutWaypointsOrTargetTheCarIsHeldOnFullBrake) {
         Drovak_CarControllerV3& held = car({0, 0, 0}, 0, true);
         auto* driver = held.GetComponent<Drovak_AICarController>();
         driver->_AIType = c.type;
-        run(1.0);  // 60 frames: 50 physics steps
+        // Held well past the stuck time: a car held on purpose is not backed out, which would let its
+        // brake go.
+        bool braked = true;
+        for (int f = 0; f < 60 * 5; ++f) {
+            engine.step(kFrame);
+            braked = braked && (f < 2 || (held.brakeInput == 1.0f && held.direction == 1));
+        }
         SCOPED_TRACE(c.error ? c.error : "no target");
+        EXPECT_TRUE(braked);
         if (c.error) {
-            EXPECT_NEAR(double(Debug::count(c.error)), 50.0, 1.0);
+            EXPECT_NEAR(double(Debug::count(c.error)), 250.0, 1.0);  // every physics step
         } else {
             EXPECT_EQ(Debug::lines().size(), 0u) << (Debug::lines().empty() ? "" : Debug::lines().front().text);
         }
