@@ -84,9 +84,9 @@ void BikeTestGround::buildGround(Scene& scene) {
           {12.0f, kSlopeHeight, 100.0f});
     wedge(scene, "Ramp", "street", kRampLane, kRampStart, kRampLength, 6.0f, kRampHeight);
     block(scene, "Wall", "Untagged", {kWallLane, 2.0f, kWallZ + 0.5f}, {30.0f, 4.0f, 1.0f});
-    // Traffic is a moving body in the race, so the parked car is one too (held still): a rider's trigger
-    // meets bodies, not static scenery.
-    GameObject& car = block(scene, "TrafficCar", "Traffic", {kTrafficLane, 0.8f, kTrafficZ + 2.25f}, {2.0f, 1.6f, 4.5f});
+    // A parked van: traffic is a moving body in the race, so this is one too (held still), since a rider's
+    // trigger meets bodies, not static scenery.
+    GameObject& car = block(scene, "TrafficCar", "Traffic", {kTrafficLane, 1.3f, kTrafficZ + 2.5f}, {2.2f, 2.6f, 5.0f});
     car.AddComponent<Rigidbody>().setIsKinematic(true);
     for (int i = 0; i < kSlalomGates; ++i) {
         Vector3 c = slalomGate(i);

@@ -1,6 +1,6 @@
 #pragma once
 /// A proving ground for the player's bike: a long flat street, a slope, a 2 m jump ramp, a wall, a parked
-/// car tagged "Traffic", a slalom of six gates, and one bike with its rider, the bike camera and its HUD.
+/// van tagged "Traffic", a slalom of six gates, and one bike with its rider, the bike camera and its HUD.
 /// Each feature has its own lane along +Z, so a ride on one never meets another.
 #include <array>
 
@@ -37,7 +37,7 @@ public:
     static constexpr float kWallLane = 120.0f;
     static constexpr float kWallZ = 60.0f;            ///< near face of the wall
     static constexpr float kTrafficLane = 180.0f;
-    static constexpr float kTrafficZ = 150.0f;        ///< rear of the parked car
+    static constexpr float kTrafficZ = 150.0f;        ///< rear of the parked van
     static constexpr float kSlopeLane = -150.0f;
     static constexpr float kSlopeStart = 40.0f;       ///< z where the slope begins
     static constexpr float kSlopeLength = 60.0f;

@@ -26,18 +26,28 @@ double standingStart(int bike, float metres) {
 }  // namespace
 
 TEST(BikeRideTest, FullThrottleFromRestPassesHundredOnTheHud) {
-    BikeRide r(1);
-    r.place(G::kStreetLane);
-    EXPECT_EQ(r.made.speedText->text, "0");
-    double t = r.ride(20.0, [&] {
-        r.pedal(1.0f);
-        return hudSpeed(r) < 100.0f;
-    });
-    EXPECT_GE(hudSpeed(r), 100.0f);
-    // Bike 1 on its standard tuning; see the tuning notes in the report for the 6 s goal.
-    EXPECT_LT(t, 8.0) << "bike 1 took " << t << " s to show 100";
-    EXPECT_GE(r.bike().currentGear, 3) << "the automatic box shifted up on the way";
-    EXPECT_NEAR(r.roll(), 0.0f, 0.5f);
+    // Bike 1 on the standard settings spins its back wheel off the line and needs a little over 7 s;
+    // the dearer bikes get there sooner.
+    struct Case {
+        int bike;
+        double within;
+    } cases[] = {{1, 8.0}, {6, 6.0}, {10, 5.0}};
+    for (auto c : cases) {
+        BikeRide r(c.bike);
+        r.place(G::kStreetLane);
+        EXPECT_EQ(r.made.speedText->text, "0");
+        float worstPitch = 0;
+        double t = r.ride(20.0, [&] {
+            r.pedal(1.0f);
+            worstPitch = std::fmax(worstPitch, std::fabs(r.pitch()));
+            return hudSpeed(r) < 100.0f;
+        });
+        EXPECT_GE(hudSpeed(r), 100.0f) << "bike " << c.bike;
+        EXPECT_LT(t, c.within) << "bike " << c.bike << " took " << t << " s to show 100";
+        EXPECT_GE(r.bike().currentGear, 3) << "the automatic box shifted up on the way";
+        EXPECT_LT(worstPitch, 5.0f) << "no wheelie or loop under full throttle";
+        EXPECT_NEAR(r.roll(), 0.0f, 0.5f);
+    }
 }
 
 TEST(BikeRideTest, DearestBikeBeatsFirstBikeOverFiveHundredMetres) {
@@ -148,20 +158,26 @@ TEST(BikeRideTest, CrashIntoTrafficAtEightyThrowsTheRiderOffAndPutsHimBack) {
     BikeRide r(1);
     r.place(G::kTrafficLane);
     r.rideLane(G::kTrafficLane, 80.0f, [&] { return r.bike().crash; });
-    ASSERT_TRUE(r.bike().crash) << "the bike reached the parked car";
+    ASSERT_TRUE(r.bike().crash) << "the bike reached the parked van";
+    EXPECT_GT(r.bike().speed, 75.0f);
     EXPECT_FALSE(r.rider().seated());
     EXPECT_EQ(r.rider().crashSound->playCount(), 1);
     EXPECT_FALSE(r.rider().animator->enabled());
-    EXPECT_TRUE(r.rider().bikeRigidbody->GetComponent<BikeControl>()->crash);
 
+    // Where the bike ends up after hitting the van is the crash's business; the rider's return is ours.
     r.pedal(0.0f);
     r.camera().BikeSteer(0.0f);
     double down = r.ride(10.0, [&] { return r.bike().crash; });
     EXPECT_NEAR(down, r.rider().RestTime, 0.1);
     EXPECT_TRUE(r.rider().seated());
     EXPECT_TRUE(r.rider().animator->enabled());
-    r.ride(3.0);
-    EXPECT_NEAR(r.roll(), 0.0f, 2.0f);
-    EXPECT_NEAR(r.pitch(), 0.0f, 5.0f);
-    EXPECT_TRUE(r.onBothWheels());
+    EXPECT_NEAR(r.roll(), 0.0f, 1.0f) << "back on an upright bike";
+    EXPECT_NEAR(r.pitch(), 0.0f, 1.0f);
+    float worstRoll = 0;
+    r.ride(3.0, [&] {
+        worstRoll = std::fmax(worstRoll, std::fabs(r.roll()));
+        return true;
+    });
+    EXPECT_LT(worstRoll, 1.0f) << "and it stays upright";
+    EXPECT_FALSE(r.bike().crash);
 }
