@@ -281,37 +281,29 @@ RoutineId Engine::startRoutine(Component& owner, Routine routine) {
     return id;
 }
 
-void Engine::stopRoutine(const Component& owner, RoutineId id) {
+// A routine that is running right now is only marked; it is freed once it has suspended again.
+template <class Match> void Engine::stopRoutinesWhere(Match match) {
     for (auto& r : routines_)
-        if (r.owner == &owner && r.id == id && r.handle) {
+        if (r.handle && match(r)) {
             r.cancelled = true;
             if (!r.running) {
                 r.handle.destroy();
                 r.handle = {};
             }
         }
+}
+
+void Engine::stopRoutine(const Component& owner, RoutineId id) {
+    stopRoutinesWhere([&](const RoutineEntry& r) { return r.owner == &owner && r.id == id; });
 }
 
 void Engine::stopRoutines(const Component& owner) {
-    for (auto& r : routines_)
-        if (r.owner == &owner && r.handle) {
-            r.cancelled = true;
-            if (!r.running) {
-                r.handle.destroy();
-                r.handle = {};
-            }
-        }
+    stopRoutinesWhere([&](const RoutineEntry& r) { return r.owner == &owner; });
 }
 
 void Engine::stopRoutines(const GameObject& object) {
-    for (auto& r : routines_)
-        if (r.handle && !r.life.expired() && &r.owner->gameObject() == &object) {
-            r.cancelled = true;
-            if (!r.running) {
-                r.handle.destroy();
-                r.handle = {};
-            }
-        }
+    stopRoutinesWhere(
+        [&](const RoutineEntry& r) { return !r.life.expired() && &r.owner->gameObject() == &object; });
 }
 
 std::size_t Engine::routineCount() const {

@@ -127,6 +127,7 @@ private:
         SceneBuilder build;
     };
 
+    template <class Match> void stopRoutinesWhere(Match match);
     void runCalls();
     void runRoutines();
     void endOfFrame();
