@@ -4,13 +4,15 @@
 // Drive train: the engine speed follows the driven wheels through the engaged ratio (never below idle,
 // as a slipping clutch would keep it there); the torque curve at that speed, times the ratio, shared by
 // the driven wheels, is the motor torque. The automatic box changes up above `shiftUpRPM` and down below
-// `shiftDownRPM`; a change takes `shiftTime`, during which the wheels get no drive (`changingGear`).
-// Reverse (`direction` -1) uses the reverse ratio and swaps the pedals: the brake input drives backwards
-// and the throttle input brakes.
+// `shiftDownRPM` of the engine speed the road speed gives; a change takes `shiftTime`, during which the
+// wheels get no drive (`changingGear`). Reverse (`direction` -1) uses the reverse ratio and swaps the
+// pedals: the brake input drives backwards and the throttle input brakes. Out of control (`canControl`
+// false) there is no drive and no steering, and the brakes hold `idleBrake`.
 //
-// Aids that a real car has in its geometry and that a ray-cast wheel lacks: anti-roll bars (a force
-// against the compression difference across each axle) and a little downforce, so a car taken into a
-// turn too fast slides instead of rolling over.
+// Aids: traction control and anti-lock brakes per wheel (drive and brake torque eased off a wheel whose
+// slip passes the peak of its grip curve); and what a real car has in its geometry and a ray-cast wheel
+// lacks: anti-roll bars (a force against the compression difference across each axle) and a little
+// downforce, so a car taken into a turn too fast slides instead of rolling over.
 #include "opponents/Drovak_CarControllerV3.hpp"
 
 #include <array>

@@ -115,14 +115,7 @@ void addCars(Scene& scene) {
     for (int i = 0; i < OpponentTestTrack::carCount; ++i) {
         GameObject& go = scene.CreateGameObject("Opponent " + std::to_string(i + 1), &group.transform());
         OpponentTestTrack::Slot slot = OpponentTestTrack::startSlot(i);
-        go.transform().SetPositionAndRotation(slot.position + Vector3::up() * tuning.RideHeight(), slot.rotation);
-        CarFactory::build(go, tuning);
-        auto* driver = go.GetComponent<Drovak_AICarController>();
-        driver->nextWaypointPassRadius = OpponentTestTrack::passRadius;
-        driver->limitSpeed = true;
-        driver->maximumSpeed = OpponentTestTrack::SpeedLimit(i);
-        // The road is under every ray that dips with the car; only what stands on it is an obstacle.
-        driver->obstacleLayers = ~(1 << OpponentTestTrack::groundLayer);
+        OpponentTestTrack::dressCar(go, tuning, slot, OpponentTestTrack::SpeedLimit(i), "Enemy");
     }
 }
 
@@ -167,6 +160,21 @@ OpponentTestTrack::Slot OpponentTestTrack::startSlot(int index) {
             return {onStartStraight(kWallAlong, -gap), ahead * Quaternion::Euler(0.0f, -90.0f, 0.0f)};
         }
     }
+}
+
+Drovak_AICarController& OpponentTestTrack::dressCar(GameObject& go, const CarTuning& tuning, Slot slot,
+                                                     float speedLimit, std::string tag) {
+    go.transform().SetPositionAndRotation(slot.position + Vector3::up() * tuning.RideHeight(), slot.rotation);
+    CarFactory::Options options;
+    options.tag = std::move(tag);
+    CarFactory::build(go, tuning, options);
+    auto& driver = *go.GetComponent<Drovak_AICarController>();
+    driver.nextWaypointPassRadius = passRadius;
+    driver.limitSpeed = true;
+    driver.maximumSpeed = speedLimit;
+    // The road is under every ray that dips with the car; only what stands on it is an obstacle.
+    driver.obstacleLayers = ~(1 << groundLayer);
+    return driver;
 }
 
 float OpponentTestTrack::SpeedLimit(int index) { return 112.0f - 4.0f * float(index); }

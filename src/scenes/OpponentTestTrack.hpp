@@ -4,14 +4,19 @@
 /// "rally-hatch" tuning: three on the grid and one parked nose-first against the wall. The cars start
 /// released (`canControl` true). Used by tests and benchmarks; its geometry is fixed here because it is a
 /// yardstick, not a level.
+#include <string>
 #include <vector>
 
 #include "platform/math/Quaternion.hpp"
 
 namespace eng {
 class Engine;
+class GameObject;
 class Scene;
 }  // namespace eng
+
+struct CarTuning;
+class Drovak_AICarController;
 
 class OpponentTestTrack {
 public:
@@ -39,6 +44,10 @@ public:
     static void buildTrack(eng::Scene& scene);
     static void registerIn(eng::Engine& engine);
 
+    /// Makes `go` a car of `tuning` standing at `slot`, its driver set up as this track's drivers are
+    /// (pass radius, ground left out of the rays) and capped at `speedLimit` km/h.
+    static Drovak_AICarController& dressCar(eng::GameObject& go, const CarTuning& tuning, Slot slot,
+                                            float speedLimit, std::string tag);
     /// The waypoints in driving order (the loop closes from the last to the first).
     static std::vector<eng::Vector3> centreline();
     /// Distance across the ground from `p` to the road's centre line.

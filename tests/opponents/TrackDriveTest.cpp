@@ -66,29 +66,39 @@ TEST(TrackDriveTest, FourCarsDriveThreeLapsOnTheRoadAndTheBlockedOneBacksOut) {
     for (std::size_t i = 0; i + 1 < cars.size(); ++i) EXPECT_LT(watch[i].firstReverseAt, 0.0f) << i;
 }
 
+TEST(TrackDriveTest, EveryShippedCarDrivesALapOnTheRoad) {
+    for (const CarTuning& tuning : CarTuning::LoadAll()) {
+        SCOPED_TRACE(tuning.name);
+        Engine engine;
+        engine.registerScene("Solo", [](Scene& s) { OpponentTestTrack::buildTrack(s); });
+        ASSERT_TRUE(engine.loadSceneNow("Solo"));
+        Drovak_AICarController& ai = OpponentTestTrack::dressCar(engine.activeScene().CreateGameObject(tuning.name),
+                                                                 tuning, OpponentTestTrack::startSlot(0), 112, "Enemy");
+        Watch watch;
+        float t = 0;
+        while (ai.lap < 1 && t < 60.0f) {
+            engine.step(kFrame);
+            t += float(kFrame);
+            watch.see(ai, t, float(kFrame));
+        }
+        EXPECT_EQ(ai.lap, 1);
+        EXPECT_LE(watch.furthestOff, OpponentTestTrack::halfWidth);
+        EXPECT_LT(watch.longestStill, 1.0f);
+        EXPECT_LT(watch.fastestThroughTightTurn, 60.0f);
+    }
+}
+
 TEST(TrackDriveTest, ChaserKeepsWithin30MetresOfAMovingCar) {
     Engine engine;
     engine.registerScene("Chase", [](Scene& s) { OpponentTestTrack::buildTrack(s); });
     ASSERT_TRUE(engine.loadSceneNow("Chase"));
     CarTuning tuning = CarTuning::Load("rally-hatch");
-    auto place = [&](const char* name, float along, const char* tag) -> Drovak_AICarController& {
-        GameObject& go = engine.activeScene().CreateGameObject(name);
-        go.transform().SetPositionAndRotation(
-            OpponentTestTrack::onStartStraight(along, 0) + Vector3::up() * tuning.RideHeight(),
-            OpponentTestTrack::startSlot(0).rotation);
-        CarFactory::Options o;
-        o.tag = tag;
-        CarFactory::build(go, tuning, o);
-        auto& ai = *go.GetComponent<Drovak_AICarController>();
-        ai.obstacleLayers = kNoGround;
-        ai.nextWaypointPassRadius = OpponentTestTrack::passRadius;
-        ai.limitSpeed = true;
-        return ai;
+    auto place = [&](const char* name, float along, float limit, const char* tag) -> Drovak_AICarController& {
+        OpponentTestTrack::Slot slot{OpponentTestTrack::onStartStraight(along, 0), OpponentTestTrack::startSlot(0).rotation};
+        return OpponentTestTrack::dressCar(engine.activeScene().CreateGameObject(name), tuning, slot, limit, tag);
     };
-    Drovak_AICarController& target = place("Target", 40, "Player");
-    target.maximumSpeed = 80;
-    Drovak_AICarController& chaser = place("Chaser", 20, "Enemy");
-    chaser.maximumSpeed = 84;
+    Drovak_AICarController& target = place("Target", 40, 80, "Player");
+    Drovak_AICarController& chaser = place("Chaser", 20, 84, "Enemy");
     chaser._AIType = Drovak_AICarController::AIType::ChaseTarget;
 
     float furthest = 0, travelled = 0;
