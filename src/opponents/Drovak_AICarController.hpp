@@ -112,16 +112,23 @@ public:
 private:
     /// Stop, because there is nowhere to go.
     void hold();
+    /// The child "Navigator" with its navigation agent.
     void createNavigator();
+    /// The child "Detector" with its trigger sphere.
     void createDetector();
+    /// Aims at the current waypoint and counts it passed when near.
     void followWaypoints();
+    /// Aims at the chase target; false without one.
     bool chaseTarget();
+    /// Throttle, steering and brake for this step.
     void decideThrottle(float navSteer);
     void decideSteering(float navSteer);
     void decideBrake();
     /// The contribution of one ray, or nothing when it meets no obstacle.
     std::optional<float> castRay(eng::Vector3 origin, eng::Vector3 direction, int length, float nearValue) const;
+    /// Drops chase targets that are gone, switched off or out of reach.
     void dropLostTargets();
+    /// Whether `c` is part of this car (on it or below it).
     bool ownsCollider(const eng::Collider& c) const;
     /// Whether one of the car's solid colliders overlaps `zone` (box against box).
     bool bodyTouches(const eng::Collider& zone) const;

@@ -62,32 +62,42 @@ private:
     };
 
     using Wheels = std::array<eng::WheelCollider*, 4>;
-
-    Wheels wheels() const {
-        return {FrontLeftWheelCollider, FrontRightWheelCollider, RearLeftWheelCollider, RearRightWheelCollider};
-    }
-    bool driven(std::size_t wheel) const;
-    void readPlayerControls();
-    void sanitizeInputs();
-    Pedals pedals() const;
-    void updateGearbox(float dt, float throttle);
-    void beginGearChange(int toGear);
-    float wheelRPM() const;
-    /// Engine speed the road speed asks for in the engaged gear (what the automatic box shifts by).
-    float roadRPM() const;
-    float driveRatio() const;
-    void updateGripAids(float dt);
-    void applyDrive(float throttle);
-    void applyBrakes(float brake);
-    void applySteering();
-    void applyAntiRoll(eng::WheelCollider* left, eng::WheelCollider* right);
-    void applyDownforce();
-    eng::Vector3 wheelPosition(const eng::WheelCollider& w) const;
-
+    /// Where the car's body and nose were as this step started.
     struct Pose {
         eng::Vector3 position;
         eng::Quaternion rotation;
     };
+
+    /// The four wheels, front left, front right, rear left, rear right (unset ones null).
+    Wheels wheels() const {
+        return {FrontLeftWheelCollider, FrontRightWheelCollider, RearLeftWheelCollider, RearRightWheelCollider};
+    }
+    /// Whether the engine turns wheel `wheel` (an index into `wheels()`).
+    bool driven(std::size_t wheel) const;
+    /// Throttle, brake, steering and direction from the player's controls.
+    void readPlayerControls();
+    /// Inputs clamped to their ranges, values that are not finite set to 0.
+    void sanitizeInputs();
+    Pedals pedals() const;
+    /// Engine speed, and the automatic box's gear changes.
+    void updateGearbox(float dt, float throttle);
+    void beginGearChange(int toGear);
+    /// Average spin of the driven wheels.
+    float wheelRPM() const;
+    /// Engine speed the road speed asks for in the engaged gear (what the automatic box shifts by).
+    float roadRPM() const;
+    /// Engaged ratio times the final drive.
+    float driveRatio() const;
+    /// Traction control and anti-lock brakes.
+    void updateGripAids(float dt);
+    void applyDrive(float throttle);
+    void applyBrakes(float brake);
+    void applySteering();
+    /// One axle's anti-roll bar.
+    void applyAntiRoll(eng::WheelCollider* left, eng::WheelCollider* right);
+    void applyDownforce();
+    /// World position of a wheel's mount.
+    eng::Vector3 wheelPosition(const eng::WheelCollider& w) const;
 
     eng::Rigidbody* rigid_ = nullptr;
     Pose pose_;
