@@ -45,8 +45,8 @@ float BikeControl::efficiencyAt(float rpm, std::span<const float> table, float b
     return table[static_cast<std::size_t>(band)];
 }
 
-float BikeControl::nextEngineSpeed(float rpm, float averageWheelRpm, float gearRatio) {
-    float next = rpm * 0.95f + std::fabs(averageWheelRpm * gearRatio) * 0.05f;
+float BikeControl::nextEngineSpeed(float rpm, float averageWheelRpm, float ratio) {
+    float next = rpm * 0.95f + std::fabs(averageWheelRpm * ratio) * 0.05f;
     return next > kMaxRPM ? kRevLimited : next;
 }
 
@@ -137,34 +137,33 @@ void BikeControl::FixedUpdate() {
     float rpmSum = 0.0f;
     int driven = 0;
     for (int i = 0; i < 2; ++i) driveWheel(i, rpmSum, driven);
-    if (!wheelTouches(0) && !wheelTouches(1)) airborne();
+    if (!wheelTouches(0) && !wheelTouches(1))
+        airborne();
+    else
+        setCenterOfMass(crash ? Vector3::zero() : bikeSetting.shiftCentre);
 
     float average = driven > 1 ? rpmSum / float(driven) : rpmSum;
-    motorRPM = nextEngineSpeed(motorRPM, average, bikeSetting.gears[std::size_t(currentGear)]);
+    motorRPM = nextEngineSpeed(motorRPM, average, gearRatio());
     motorTorque(efficiencyAt(motorRPM, efficiencyTable, efficiencyTableStep));
     steering();
     engineSound();
 }
 
+float BikeControl::gearRatio() const {
+    // A gear set from outside the box's range reads as the nearest real one.
+    int top = static_cast<int>(bikeSetting.gears.size()) - 1;
+    return bikeSetting.gears[static_cast<std::size_t>(Mathf::Clamp(currentGear, 0, top))];
+}
+
 void BikeControl::setBodyMode() {
     // Upright riding holds the roll and carries the weight low; a fallen bike tumbles about its middle.
-    if (!crash) {
-        myRigidbody->setConstraints(RigidbodyConstraints::FreezeRotationZ);
-        setCenterOfMass(bikeSetting.shiftCentre);
-    } else {
-        myRigidbody->setConstraints(RigidbodyConstraints::None);
-        setCenterOfMass(Vector3::zero());
-    }
+    // The centre of mass itself is set once at the end of the step, when it is known whether the bike flies.
+    myRigidbody->setConstraints(crash ? RigidbodyConstraints::None : RigidbodyConstraints::FreezeRotationZ);
 }
 
 void BikeControl::setCenterOfMass(Vector3 local) {
     // Moving the centre of mass rebuilds the body's mass data, so only do it when it really moves.
-    if (myRigidbody->centerOfMass() == local) return;
-    myRigidbody->setCenterOfMass(local);
-    // The physics keeps each wheel's mount relative to the centre of mass and refreshes it only when the
-    // wheel's object moves: nudge both so the suspension keeps hanging from the same points on the bike.
-    for (WheelComponent& w : wheels)
-        if (w.collider) w.collider->transform().setLocalPosition(w.collider->transform().localPosition());
+    if (myRigidbody->centerOfMass() != local) myRigidbody->setCenterOfMass(local);
 }
 
 void BikeControl::readControls() {
@@ -439,7 +438,7 @@ void BikeControl::motorTorque(float efficiency) {
             col.motorTorque = 0.0f;
             col.brakeTorque = kLimitBrake;
         } else {
-            col.motorTorque = curTorque * s.gears[std::size_t(currentGear)] * efficiency + col.motorTorque * 0.9f;
+            col.motorTorque = curTorque * gearRatio() * efficiency + col.motorTorque * 0.9f;
         }
     }
 }
@@ -498,7 +497,7 @@ void BikeControl::ShiftDown() {
     if (now < shiftDelay || (currentGear == 0 && !NeutralGear)) return;
     if (bikeSounds.switchGear) bikeSounds.switchGear->Play();
     if (bikeSetting.automaticGear) {
-        --currentGear;
+        if (currentGear > 0) --currentGear;
     } else if (currentGear == 0) {
         NeutralGear = false;  // neutral → reverse
     } else if (currentGear == 1) {

@@ -85,7 +85,7 @@ public:
     /// Efficiency for an engine speed: the band's entry, bands limited to the table.
     static float efficiencyAt(float rpm, std::span<const float> table, float bandWidth);
     /// Next engine speed from the average driven-wheel rpm, with the rev limiter.
-    static float nextEngineSpeed(float motorRPM, float averageWheelRpm, float gearRatio);
+    static float nextEngineSpeed(float motorRPM, float averageWheelRpm, float ratio);
     /// Steering lock at a speed: full up to `maxSteerAngle`, then falling in inverse proportion.
     static float steerLock(float maxSteer, float speed, float maxSteerAngle);
     /// Wheelie angle after `dt`: grows while boosting, falls otherwise, kept within 0..maxWheelie.
@@ -95,6 +95,8 @@ public:
     static float controlValue(float v);
     /// Gear 0 in neutral.
     bool inNeutral() const { return currentGear == 0 && NeutralGear; }
+    /// Ratio of the gear in use.
+    float gearRatio() const;
 
     void Awake() override;
     void FixedUpdate() override;
