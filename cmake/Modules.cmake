@@ -34,8 +34,14 @@ ms_tests(test_state DIRS state DEPS ms_state)
 ms_tests(test_ads   DIRS ads DEPS ms_ads)
 ms_tests(test_bike  DIRS bike DEPS ms_scenes)
 ms_tests(test_opponents DIRS opponents DEPS ms_scenes)
-ms_tests(test_race  DIRS race scenes DEPS ms_scenes)
+ms_tests(test_race  DIRS race DEPS ms_scenes)
+ms_tests(test_scenes DIRS scenes DEPS ms_scenes)
 ms_tests(test_app   DIRS app DEPS ms_app)
+
+# Authoring tool: writes the track files of data/tracks/ (the game reads only those files).
+file(GLOB trackgen_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/trackgen/*.cpp)
+add_executable(trackgen ${trackgen_srcs})
+target_link_libraries(trackgen PRIVATE ms_scenes)
 
 if(MUDSNOW_BENCH)
   find_package(benchmark REQUIRED)

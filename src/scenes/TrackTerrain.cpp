@@ -1,0 +1,238 @@
+#include "scenes/TrackTerrain.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "scenes/TrackData.hpp"
+#include "scenes/TrackRoad.hpp"
+
+using eng::Vector3;
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+// Metres between the road points that shape the land: close enough that the chord of the tightest turn
+// strays under 20 cm from the true road (well inside the dip under the road), far enough to keep the
+// build quick.
+constexpr float kSplatStep = 6.0f;
+// Scale of the distance (per square metre) in the weights that blend the road's heights into the land's.
+constexpr float kWeightScale = 0.25f;
+// The coarse far-field grid: metres between its nodes, and the reach of the road's height over the land.
+constexpr float kCoarseCell = 40.0f;
+constexpr float kBaseSpread = 50.0f;
+constexpr float kCoarseStep = 12.0f;
+// Metres the road is carried on past its ends when the land is shaped.
+constexpr float kEndRunOn = 20.0f;
+
+float smooth01(float t) {
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    return t * t * (3.0f - 2.0f * t);
+}
+
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+std::uint32_t hash(int x, int z, int seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(z) * 668265263u +
+                      static_cast<std::uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+}  // namespace
+
+void TrackTerrain::Coarse::at(float x, float z, Vector3 origin, float& dist, float& height) const {
+    float fx = std::clamp((x - origin.x) / cell, 0.0f, static_cast<float>(columns - 1));
+    float fz = std::clamp((z - origin.z) / cell, 0.0f, static_cast<float>(rows - 1));
+    int c = std::min(static_cast<int>(fx), columns - 2), r = std::min(static_cast<int>(fz), rows - 2);
+    float tx = fx - static_cast<float>(c), tz = fz - static_cast<float>(r);
+    std::size_t i = static_cast<std::size_t>(r) * columns + c, j = i + columns;
+    auto mix = [&](const std::vector<float>& g) {
+        return lerp(lerp(g[i], g[i + 1], tx), lerp(g[j], g[j + 1], tx), tz);
+    };
+    dist = mix(distance);
+    height = mix(base);
+}
+
+TrackTerrain::TrackTerrain(const TrackData& data, const TrackRoad& road) : cell_(data.terrain.cell) {
+    const TrackData::Terrain& t = data.terrain;
+    Vector3 lo = road.minCorner(), hi = road.maxCorner();
+    origin_ = {lo.x - t.margin, 0.0f, lo.z - t.margin};
+    columns_ = static_cast<int>(std::ceil((hi.x - lo.x + 2 * t.margin) / cell_)) + 1;
+    rows_ = static_cast<int>(std::ceil((hi.z - lo.z + 2 * t.margin) / cell_)) + 1;
+    // Any point of the road surface or its verges has all four corners of its cell inside this reach, so
+    // the land under the road is a full depth down wherever a wheel can touch the road.
+    carve_ = data.roadWidth * 0.5f + t.verge + cell_ * 1.5f;
+    buildCoarse(data, road);
+
+    Stamp stamp = stampRoad(road, carve_ + t.relax + 10.0f);
+    heights_.resize(stamp.distance.size());
+    for (int r = 0; r < rows_; ++r)
+        for (int c = 0; c < columns_; ++c) {
+            std::size_t i = static_cast<std::size_t>(r) * columns_ + c;
+            heights_[i] = landHeight(data, stamp, i, origin_.x + cell_ * static_cast<float>(c),
+                                     origin_.z + cell_ * static_cast<float>(r));
+        }
+    digPonds(data, road);
+    auto [mn, mx] = std::minmax_element(heights_.begin(), heights_.end());
+    minH_ = *mn;
+    maxH_ = *mx;
+}
+
+// Far from the road the land only needs a rough distance (for its rise) and a smooth height (the road's
+// heights spread wide), so both come from a coarse grid filled by brute force over a sparse set of points.
+void TrackTerrain::buildCoarse(const TrackData&, const TrackRoad& road) {
+    coarse_.cell = kCoarseCell;
+    coarse_.columns = static_cast<int>(std::ceil(sizeX() / kCoarseCell)) + 1;
+    coarse_.rows = static_cast<int>(std::ceil(sizeZ() / kCoarseCell)) + 1;
+    std::vector<Vector3> pts;
+    for (float s = 0; s <= road.length(); s += kCoarseStep) {
+        Vector3 c = road.centre(s);
+        pts.push_back({c.x, road.baseHeight(s), c.z});
+    }
+    const std::size_t n = static_cast<std::size_t>(coarse_.columns) * coarse_.rows;
+    coarse_.distance.resize(n);
+    coarse_.base.resize(n);
+    const float inv2s2 = 1.0f / (2.0f * kBaseSpread * kBaseSpread);
+    for (int r = 0; r < coarse_.rows; ++r)
+        for (int c = 0; c < coarse_.columns; ++c) {
+            float x = origin_.x + kCoarseCell * static_cast<float>(c), z = origin_.z + kCoarseCell * static_cast<float>(r);
+            float best2 = kInf;
+            for (const Vector3& p : pts) best2 = std::min(best2, (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z));
+            // Weights relative to the nearest point, so they never all vanish far from the road.
+            float sum = 0, weights = 0;
+            for (const Vector3& p : pts) {
+                float d2 = (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
+                float e = (d2 - best2) * inv2s2;
+                if (e > 20.0f) continue;  // a weight of e^-20 adds nothing
+                float w = std::exp(-e);
+                sum += w * p.y;
+                weights += w;
+            }
+            std::size_t i = static_cast<std::size_t>(r) * coarse_.columns + c;
+            coarse_.distance[i] = std::max(0.0f, std::sqrt(best2) - kCoarseStep * 0.5f);
+            coarse_.base[i] = sum / weights;
+        }
+}
+
+// Every stretch of road stamps its distance and height onto the nodes around it. The height is a weighted
+// mean over the stretches, heavily favouring the nearest, so it stays continuous where the nearest
+// stretch changes: the inside of a tight turn, two parts of the road side by side.
+TrackTerrain::Stamp TrackTerrain::stampRoad(const TrackRoad& road, float reach) const {
+    const std::size_t n = static_cast<std::size_t>(columns_) * rows_;
+    Stamp out{reach, std::vector<float>(n, kInf), std::vector<float>(n, 0.0f), std::vector<float>(n, 0.0f)};
+    // The road is carried on straight for a stretch past both ends, so the land at an end is shaped by
+    // road on both sides as it is everywhere else (heights there would otherwise lean towards the
+    // road behind).
+    std::vector<float> marks;
+    for (float s = -kEndRunOn; s < road.length() + kEndRunOn; s += kSplatStep) marks.push_back(s);
+    marks.push_back(road.length() + kEndRunOn);
+    auto at = [&](float s, float& h) {
+        float end = std::clamp(s, 0.0f, road.length());
+        float slope = end <= 0 ? road.baseHeight(1) - road.baseHeight(0)
+                               : road.baseHeight(road.length()) - road.baseHeight(road.length() - 1);
+        h = road.baseHeight(end) + (s - end) * slope;
+        return road.centre(end) + road.forward(end) * (s - end);
+    };
+    const float reach2 = reach * reach;
+    for (std::size_t k = 0; k + 1 < marks.size(); ++k) {
+        float ha, hb;
+        Vector3 a = at(marks[k], ha), b = at(marks[k + 1], hb);
+        const float dx = b.x - a.x, dz = b.z - a.z, len2 = dx * dx + dz * dz;
+        const float inv = len2 > 0 ? 1.0f / len2 : 0.0f;
+        // Only the nodes of the circle round the stretch that holds every place within reach of it.
+        const float mx = (a.x + b.x) * 0.5f, mz = (a.z + b.z) * 0.5f, circle = reach + 0.5f * std::sqrt(len2);
+        int r0 = std::max(0, static_cast<int>((mz - circle - origin_.z) / cell_));
+        int r1 = std::min(rows_ - 1, static_cast<int>((mz + circle - origin_.z) / cell_) + 1);
+        for (int r = r0; r <= r1; ++r) {
+            const float z = origin_.z + cell_ * static_cast<float>(r);
+            const float dzc = z - mz, span2 = circle * circle - dzc * dzc;
+            if (span2 <= 0) continue;
+            const float span = std::sqrt(span2);
+            int c0 = std::max(0, static_cast<int>((mx - span - origin_.x) / cell_));
+            int c1 = std::min(columns_ - 1, static_cast<int>((mx + span - origin_.x) / cell_) + 1);
+            for (int c = c0; c <= c1; ++c) {
+                const float x = origin_.x + cell_ * static_cast<float>(c);
+                float u = ((x - a.x) * dx + (z - a.z) * dz) * inv;
+                u = u < 0 ? 0 : u > 1 ? 1 : u;
+                const float px = a.x + dx * u - x, pz = a.z + dz * u - z;
+                const float d2 = px * px + pz * pz;
+                if (d2 > reach2) continue;
+                std::size_t i = static_cast<std::size_t>(r) * columns_ + c;
+                out.distance[i] = std::min(out.distance[i], d2);
+                // Inverse-distance weights of a high power: the nearest stretch has nearly all the say
+                // close to the road, and the say passes smoothly to another stretch as it comes nearer.
+                const float q = d2 * kWeightScale + 1.0f, q2 = q * q;
+                const float w = 1.0f / (q2 * q2);
+                out.height[i] += w * (ha + (hb - ha) * u);
+                out.weight[i] += w;
+            }
+        }
+    }
+    for (float& d : out.distance)
+        if (d != kInf) d = std::sqrt(d);
+    return out;
+}
+
+// Close to the road the land follows the road's height a little below it (a dip that fades over `blend`),
+// then relaxes towards the far-field height and the hills over `relax` while rising gently away from the
+// road; the world's edge climbs on top of that.
+float TrackTerrain::landHeight(const TrackData& data, const Stamp& stamp, std::size_t i, float x, float z) const {
+    const TrackData::Terrain& t = data.terrain;
+    float farD, base;
+    coarse_.at(x, z, origin_, farD, base);
+    float d = farD, roadH = 0, follow = 1;
+    float nearD = stamp.distance[i];
+    if (nearD != kInf) {
+        // Near the edge of the stamped band the exact distance hands over to the coarse one.
+        d = lerp(nearD, farD, smooth01((nearD - (stamp.reach - 10.0f)) / 10.0f));
+        roadH = stamp.height[i] / stamp.weight[i];
+    }
+    float dd = std::max(0.0f, d - carve_);
+    if (nearD != kInf) follow = smooth01(dd / t.relax);
+    float ground = lerp(roadH, base, follow) + std::min(t.sideRise * dd, t.riseCap) +
+                   t.hills * (0.5f + 0.5f * hillNoise(x, z, t.hillSize, t.seed)) * follow + borderRise(data, x, z);
+    return ground - t.depth * (1.0f - smooth01(dd / t.blend));
+}
+
+// Smoothly interpolated lattice noise, -1..1, one hill per `size` metres.
+float TrackTerrain::hillNoise(float x, float z, float size, int seed) const {
+    float fx = x / size, fz = z / size;
+    int ix = static_cast<int>(std::floor(fx)), iz = static_cast<int>(std::floor(fz));
+    float tx = smooth01(fx - static_cast<float>(ix)), tz = smooth01(fz - static_cast<float>(iz));
+    auto v = [&](int a, int b) { return static_cast<float>(hash(a, b, seed) & 0xffff) / 32767.5f - 1.0f; };
+    return lerp(lerp(v(ix, iz), v(ix + 1, iz), tx), lerp(v(ix, iz + 1), v(ix + 1, iz + 1), tx), tz);
+}
+
+float TrackTerrain::borderRise(const TrackData& data, float x, float z) const {
+    float e = std::min({x - origin_.x, origin_.x + sizeX() - x, z - origin_.z, origin_.z + sizeZ() - z});
+    return data.terrain.border * smooth01(1.0f - e / data.terrain.borderWidth);
+}
+
+// A pond is a round dip with a flat floor: full depth over most of its radius, easing back to the land
+// around it by 1.4 radii.
+void TrackTerrain::digPonds(const TrackData& data, const TrackRoad& road) {
+    for (const TrackData::DeadlyZone& z : data.deadlyZones) {
+        Vector3 c = road.point(z.at, z.offset);
+        float outer = z.radius * 1.4f;
+        int c0 = std::max(0, static_cast<int>((c.x - outer - origin_.x) / cell_));
+        int c1 = std::min(columns_ - 1, static_cast<int>((c.x + outer - origin_.x) / cell_) + 1);
+        int r0 = std::max(0, static_cast<int>((c.z - outer - origin_.z) / cell_));
+        int r1 = std::min(rows_ - 1, static_cast<int>((c.z + outer - origin_.z) / cell_) + 1);
+        for (int r = r0; r <= r1; ++r)
+            for (int col = c0; col <= c1; ++col) {
+                float x = origin_.x + cell_ * static_cast<float>(col), zz = origin_.z + cell_ * static_cast<float>(r);
+                float dist = std::hypot(x - c.x, zz - c.z) / z.radius;
+                heights_[static_cast<std::size_t>(r) * columns_ + col] -= z.depth * (1.0f - smooth01((dist - 0.7f) / 0.7f));
+            }
+    }
+}
+
+float TrackTerrain::heightAt(float x, float z) const {
+    float fx = std::clamp((x - origin_.x) / cell_, 0.0f, static_cast<float>(columns_ - 1));
+    float fz = std::clamp((z - origin_.z) / cell_, 0.0f, static_cast<float>(rows_ - 1));
+    int c = std::min(static_cast<int>(fx), columns_ - 2), r = std::min(static_cast<int>(fz), rows_ - 2);
+    float tx = fx - static_cast<float>(c), tz = fz - static_cast<float>(r);
+    return lerp(lerp(sample(c, r), sample(c + 1, r), tx), lerp(sample(c, r + 1), sample(c + 1, r + 1), tx), tz);
+}

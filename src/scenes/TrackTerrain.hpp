@@ -1,0 +1,61 @@
+#pragma once
+/// The land of a track as a grid of heights: it follows the road's height close to the road (a little
+/// below it, so the road surface always lies on top), rises gently away from it into rolling hills,
+/// dips into the deadly ponds and climbs at the world's edge.
+#include <vector>
+
+#include "platform/math/Vector3.hpp"
+
+class TrackData;
+class TrackRoad;
+
+class TrackTerrain {
+public:
+    TrackTerrain(const TrackData& data, const TrackRoad& road);
+
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    float cell() const { return cell_; }
+    /// World position of the first sample; columns run along +X, rows along +Z.
+    eng::Vector3 origin() const { return origin_; }
+    float sizeX() const { return cell_ * static_cast<float>(columns_ - 1); }
+    float sizeZ() const { return cell_ * static_cast<float>(rows_ - 1); }
+    /// heights[row * columns + column], metres.
+    const std::vector<float>& heights() const { return heights_; }
+    float sample(int column, int row) const { return heights_[static_cast<std::size_t>(row) * columns_ + column]; }
+    /// Land height under a world point, bilinear over its cell; clamped to the grid's edge outside it.
+    float heightAt(float x, float z) const;
+    float minHeight() const { return minH_; }
+    float maxHeight() const { return maxH_; }
+
+private:
+    /// Coarse grids of the distance to the road and of the land's far-field height, for places the exact
+    /// query would not reach.
+    struct Coarse {
+        int columns = 0, rows = 0;
+        float cell = 0;
+        std::vector<float> distance, base;
+        /// Both grids' values at a place, bilinear.
+        void at(float x, float z, eng::Vector3 origin, float& distance, float& height) const;
+    };
+    /// Per node: the distance to the nearest road point within `reach` (infinite beyond), and the sums
+    /// that give the road's smoothed height there.
+    struct Stamp {
+        float reach = 0;
+        std::vector<float> distance, height, weight;
+    };
+    void buildCoarse(const TrackData& data, const TrackRoad& road);
+    Stamp stampRoad(const TrackRoad& road, float reach) const;
+    float landHeight(const TrackData& data, const Stamp& stamp, std::size_t node, float x, float z) const;
+    float hillNoise(float x, float z, float size, int seed) const;
+    float borderRise(const TrackData& data, float x, float z) const;
+    void digPonds(const TrackData& data, const TrackRoad& road);
+
+    int columns_ = 0, rows_ = 0;
+    float cell_ = 0;
+    eng::Vector3 origin_;
+    std::vector<float> heights_;
+    float minH_ = 0, maxH_ = 0;
+    Coarse coarse_;
+    float carve_ = 0;  // metres from the road centre within which the land lies a full depth below the road
+};
