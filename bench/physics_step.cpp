@@ -4,7 +4,9 @@
 // The bike is kept upright the way its controller does it, by turning its body's roll back each frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Engine.hpp"
 #include "platform/physics/BoxCollider.hpp"
@@ -129,7 +131,10 @@ void BM_PhysicsStepRaceScene(benchmark::State& state) {
     state.counters["grounded"] = grounded;
     state.counters["mean_speed_kmh"] = speed * 3.6f;
 }
-BENCHMARK(BM_PhysicsStepRaceScene)->Unit(benchmark::kMicrosecond);
+// On a shared machine other work only ever adds time: with --benchmark_repetitions, the minimum is the figure.
+BENCHMARK(BM_PhysicsStepRaceScene)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+});
 
 }  // namespace
 

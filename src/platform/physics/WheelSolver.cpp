@@ -29,7 +29,7 @@ namespace eng {
 
 namespace {
 
-constexpr int kPasses = 2;
+constexpr int kPasses = 3;
 constexpr float kStictionSpeed = 1.0f;
 constexpr float kSlipFloor = 0.5f;
 constexpr float kBumpStopRate = 0.2f;
@@ -263,9 +263,12 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
     }
 
     for (int pass = 0; pass < kPasses; ++pass) {
+        bool settled = true;  // no wheel changed its impulses by more than half a percent
         for (std::size_t ci = 0; ci < contacts.size(); ++ci) {
             Contact& c = contacts[ci];
             float& omega = spins[c.index];
+            float before = std::fabs(c.normal) + std::fabs(c.along) + std::fabs(c.side);
+            float start[3] = {c.normal + c.bump, c.along, c.side};
 
             // Suspension (implicit spring) and bump stop, along the ground normal.
             float vn = Vector3::Dot(v + Vector3::Cross(w, c.rn) - c.groundVelocity, c.n);
@@ -335,7 +338,10 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
             dq = std::clamp(c.side + dq, -qCap, qCap) - c.side;
             c.side += dq;
             applyAt(c.s, c.as, dq);
+            float moved = std::fabs(c.normal + c.bump - start[0]) + std::fabs(c.along - start[1]) + std::fabs(c.side - start[2]);
+            settled = settled && moved <= 5e-3f * std::max(before, 1e-6f);
         }
+        if (settled) break;
     }
 
     // Read-backs and reactions.

@@ -212,7 +212,8 @@ TEST_F(PhysicsTest, WheelInTheAirIsNotGrounded) {
 
 TEST_F(PhysicsTest, CarIsStableAt300KilometresAnHour) {
     // A long, gently rolling heightfield.
-    terrain({-40, 0, -20}, 160, 2.0f, [](float x, float z) { return 0.15f * std::sin(x * 0.2f) * std::sin(z * 0.15f); });
+    TerrainCollider& land =
+        terrain({-40, 0, -20}, 160, 2.0f, [](float x, float z) { return 0.15f * std::sin(x * 0.2f) * std::sin(z * 0.15f); });
     Car c = car({0, 1.0f, 0}, 1200, Quaternion::Euler(0, 90, 0));  // heading +X
     seconds(1);
     c.body->setVelocity({83.3f, 0, 0});
@@ -221,7 +222,16 @@ TEST_F(PhysicsTest, CarIsStableAt300KilometresAnHour) {
     float worstTilt = 0;
     for (int i = 0; i < 100; ++i) {
         step();
-        for (WheelCollider* w : c.wheels) airborne += w->isGrounded() ? 0 : 1;
+        for (WheelCollider* w : c.wheels) {
+            airborne += w->isGrounded() ? 0 : 1;
+            WheelHit hit;
+            if (!w->GetGroundHit(hit)) continue;
+            // The wheels meet the same ground surface as any ray does.
+            ASSERT_NEAR(hit.point.y, land.SampleHeight(hit.point), 2e-3f);
+            RaycastHit ray;
+            ASSERT_TRUE(world().Raycast(hit.point + Vector3(0, 1, 0), Vector3::down(), ray, 2));
+            ASSERT_LT(Vector3::Angle(ray.normal, hit.normal), 2.0f);  // the same triangle, or its neighbour at an edge
+        }
         Vector3 up = c.body->rotation() * Vector3::up();
         worstTilt = std::max(worstTilt, Vector3::Angle(up, Vector3::up()));
         ASSERT_TRUE(c.body->position().isFinite());
