@@ -18,7 +18,6 @@
 #include "platform/math/Mathf.hpp"
 #include "platform/nav/NavArea.hpp"
 #include "platform/physics/BoxCollider.hpp"
-#include "platform/physics/MeshCollider.hpp"
 #include "scenes/CarFactory.hpp"
 
 using namespace eng;
@@ -50,25 +49,12 @@ Vector3 rightOf(Vector3 a, Vector3 b) {
 
 
 void addGround(Scene& scene) {
-    // A flat triangle grid rather than one big box: ray casts against a box hundreds of metres across come
-    // back centimetres off (the convex ray test loses precision with size), which sets wheel suspensions
-    // bouncing; against triangles they are exact.
-    constexpr int kTiles = 20;
-    constexpr float kSize = 600.0f, kTile = kSize / kTiles;
-    std::vector<Vector3> vertices;
-    std::vector<int> triangles;
-    for (int z = 0; z <= kTiles; ++z)
-        for (int x = 0; x <= kTiles; ++x)
-            vertices.push_back({-kSize * 0.5f + float(x) * kTile, 0.0f, -kSize * 0.5f + float(z) * kTile});
-    for (int z = 0; z < kTiles; ++z)
-        for (int x = 0; x < kTiles; ++x) {
-            int a = z * (kTiles + 1) + x, b = a + kTiles + 1;
-            triangles.insert(triangles.end(), {a, b, a + 1, a + 1, b, b + 1});
-        }
+    constexpr float kSize = 600.0f;
     GameObject& ground = scene.CreateGameObject("Ground");
     ground.tag = "ground";
     ground.layer = OpponentTestTrack::groundLayer;
-    ground.AddComponent<MeshCollider>().setMesh(std::move(vertices), std::move(triangles));
+    ground.transform().setPosition({0.0f, -0.5f, 0.0f});
+    ground.AddComponent<BoxCollider>().setSize({kSize, 1.0f, kSize});
     // All of the flat ground is walkable, as a baked navigation area would be: a car that runs wide keeps
     // being steered back to its waypoint.
     ground.AddComponent<NavArea>().AddRectangle({-kSize * 0.5f, -kSize * 0.5f}, {kSize * 0.5f, kSize * 0.5f});

@@ -1,5 +1,5 @@
 #pragma once
-// A flat field for opponent cars: a triangle-grid ground (on the ground layer, which the drivers' rays leave
+// A flat field for opponent cars: a ground box (on the ground layer, which the drivers' rays leave
 // out), a walkable area over all of it, and cars made by the car builder from the "rally-hatch" tuning.
 // Everything is stepped headless at 1/60 s frames.
 #include <gtest/gtest.h>
@@ -15,7 +15,6 @@
 #include "platform/core/Engine.hpp"
 #include "platform/nav/NavArea.hpp"
 #include "platform/physics/BoxCollider.hpp"
-#include "platform/physics/MeshCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "scenes/CarFactory.hpp"
 #include "scenes/OpponentTestTrack.hpp"
@@ -36,20 +35,11 @@ struct FieldTest : ::testing::Test {
         if (engine.sceneCount() == 0) engine.registerScene("Field", [](eng::Scene&) {});
         engine.loadSceneNow("Field");
         eng::Debug::clear();
-        constexpr int n = 20;
-        constexpr float size = 800.0f, step = size / n;
-        std::vector<eng::Vector3> v;
-        std::vector<int> t;
-        for (int z = 0; z <= n; ++z)
-            for (int x = 0; x <= n; ++x) v.push_back({-size / 2 + x * step, 0, -size / 2 + z * step});
-        for (int z = 0; z < n; ++z)
-            for (int x = 0; x < n; ++x) {
-                int a = z * (n + 1) + x;
-                t.insert(t.end(), {a, a + n + 1, a + 1, a + 1, a + n + 1, a + n + 2});
-            }
+        constexpr float size = 800.0f;
         eng::GameObject& ground = scene().CreateGameObject("Ground");
         ground.layer = OpponentTestTrack::groundLayer;
-        ground.AddComponent<eng::MeshCollider>().setMesh(v, t);
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.AddComponent<eng::BoxCollider>().setSize({size, 1, size});
         ground.AddComponent<eng::NavArea>().AddRectangle({-size / 2, -size / 2}, {size / 2, size / 2});
     }
 
