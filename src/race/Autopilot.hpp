@@ -1,0 +1,62 @@
+#pragma once
+/// Rides the player's bike for headless play, tests and benchmarks, through the same bike-camera
+/// operations as the on-screen controls: steers at a point ahead on the track's rank waypoints, brakes
+/// before turns, boosts on straights, and resets the bike after a fall or when it is stuck. It waits for
+/// the countdown and lets go once the race is decided. It lives on an object that stays active all race
+/// (the main camera is switched off when the race is won).
+#include <vector>
+
+#include "platform/core/Component.hpp"
+#include "platform/core/Handle.hpp"
+#include "platform/math/Vector3.hpp"
+#include "race/AutopilotTuning.hpp"
+
+class BikeCamera;
+class GamePlayManager;
+class WaypointsManager;
+
+class Autopilot : public eng::Component {
+public:
+    AutopilotTuning tuning;          ///< set by the scene from data
+    GamePlayManager* gpm = nullptr;  ///< found at start when not set
+
+    /// Where a point lies along a course: segment, share of it, and the point on it.
+    struct OnCourse {
+        int segment = 0;
+        float t = 0;
+        eng::Vector3 point;
+        float distance = 0;  ///< from the point asked about, across the ground
+    };
+
+    void Start() override;
+    void Update() override;
+
+    /// Wanted speed (m/s) through a stretch of `metres` that turns by `degrees` in all.
+    float cornerSpeed(float degrees, float metres) const;
+    /// The highest speed now from which the bike can still slow for every turn within the brake look-ahead.
+    float allowedSpeed(const std::vector<eng::Vector3>& course, const OnCourse& at) const;
+    /// The nearest point of `course` to `p` on the segments from `from − 2` to `from + 6` (ground plane).
+    static OnCourse locate(const std::vector<eng::Vector3>& course, eng::Vector3 p, int from);
+    /// The point `metres` further along `course` from `at` (its last point at most).
+    static eng::Vector3 ahead(const std::vector<eng::Vector3>& course, const OnCourse& at, float metres);
+
+    /// `aim` moved aside to pass the nearest of `others` that stands in the bike's path (bike frame: x right,
+    /// z ahead); unchanged when the path is clear.
+    eng::Vector3 pass(const eng::Transform& bike, eng::Vector3 aim, const std::vector<eng::Vector3>& others) const;
+
+private:
+    bool raceRunning() const;
+    void findOpponents();
+    void letGo();
+    void ride(float dt);
+    bool recover(float dt, float speed);
+
+    BikeCamera* camera_ = nullptr;
+    std::vector<eng::Vector3> course_;
+    const WaypointsManager* courseOf_ = nullptr;
+    std::vector<eng::Handle<eng::GameObject>> opponents_;
+    bool opponentsFound_ = false;
+    int segment_ = 0;
+    float fallenTime_ = 0, stuckTime_ = 0, reverseLeft_ = 0;
+    bool holding_ = false;
+};
