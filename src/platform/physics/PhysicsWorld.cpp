@@ -19,6 +19,10 @@
 // with static scenery (a trigger reports bodies and other triggers), and a pair filter drops a body's own
 // triggers against the body. Queries filter by layer and trigger flag per collider in their callbacks.
 //
+// Cost. Wheel rays take one broadphase query per body and meet heightfields cell by cell themselves; the
+// heightfield answers contact queries that lie wholly above its ground at once (a car's body riding on its
+// wheels), so a race step is mostly the wheel solver and Bullet's own fixed costs.
+//
 // Determinism. Objects enter Bullet in registration order and slots are reused in a fixed order; nothing
 // iterates by address.
 #include "platform/physics/PhysicsWorld.hpp"

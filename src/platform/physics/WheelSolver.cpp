@@ -177,14 +177,11 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
             mr = {mr.x * cs + mr.z * sn, mr.y, mr.z * cs - mr.x * sn};
         }
         if (!g.hit) {
+            // In the air only the brake acts on the spin: it takes its capacity off, down to zero.
             wc.grounded_ = false;
             wc.compression_ = 0.0f;
-            Contact dummy{};
-            dummy.inertia = inertia;
-            dummy.invInertia = 1.0f / inertia;
-            dummy.brake = brake * h;
-            dummy.radius = radius;
-            spins[i] = spinAfter(dummy, dummy.inertia * omega, 0.0f).omega;
+            float left = std::max(0.0f, std::fabs(inertia * omega) - brake * h);
+            spins[i] = std::copysign(left / inertia, omega);
             continue;
         }
 
