@@ -703,7 +703,13 @@ struct PhysicsWorld::Impl {
             std::uint64_t st = chainStamp(&s.c->transform());
             if (st == s.stamp) continue;
             s.stamp = st;
-            s.object->setWorldTransform(worldPoseOf(*s.c));
+            btTransform pose = worldPoseOf(*s.c);
+            if (!finite(pose.getOrigin()) || !finite(pose.getBasis().getRow(0)) || !finite(pose.getBasis().getRow(1))) {
+                Debug::LogError("Collider on '" + s.c->gameObject().name +
+                                "': its transform is not a number; the collider stays where it was");
+                continue;
+            }
+            s.object->setWorldTransform(pose);
             world.updateSingleAabb(s.object.get());
         }
         for (auto& j : joints)

@@ -2,6 +2,7 @@
 
 #include "platform/core/Transform.hpp"
 #include "platform/math/Mathf.hpp"
+#include "platform/physics/Rigidbody.hpp"
 
 namespace eng {
 
@@ -14,12 +15,14 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
 }
 
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
-    // From the object as it now stands (it follows the body), hanging by the suspension's extension.
+    // From the objects as they now stand (they follow the body): the wheel hangs along the body's down axis
+    // by the suspension's extension and steers about the body's up axis.
     const Transform& t = transform();
-    Quaternion body = t.rotation();
-    Vector3 up = body * Vector3::up();
-    position = t.position() + body * center - up * (suspensionDistance - compression_);
-    rotation = body * Quaternion::AngleAxis(steerAngle, Vector3::up()) * Quaternion::AngleAxis(spinAngle_, Vector3::right());
+    Quaternion own = t.rotation();
+    Rigidbody* body = attachedRigidbody();
+    Vector3 up = (body ? body->transform().rotation() : own) * Vector3::up();
+    position = t.position() + own * center - up * (suspensionDistance - compression_);
+    rotation = Quaternion::AngleAxis(steerAngle, up) * own * Quaternion::AngleAxis(spinAngle_, Vector3::right());
 }
 
 }  // namespace eng

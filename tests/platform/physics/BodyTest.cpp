@@ -4,6 +4,7 @@
 
 #include "PhysicsFixture.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
+#include "platform/physics/Physics.hpp"
 
 using namespace eng;
 using namespace eng::test;
@@ -267,6 +268,13 @@ TEST_F(PhysicsTest, NonFiniteInputIsRefusedAndNeverReachesTheSolver) {
     seconds(1);
     EXPECT_NEAR(box.position().y, 0.5f, 0.03f);
     EXPECT_EQ(box.mass(), 1.0f);
+
+    // Static scenery moved to nowhere stays where it was.
+    GameObject& wall = staticBox("Wall", {5, 1, 0}, {1, 2, 4}).gameObject();
+    wall.transform().setPosition({INFINITY, 1, 0});
+    step();
+    EXPECT_TRUE(Debug::contains("Collider on 'Wall': its transform is not a number"));
+    EXPECT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, 10.0f));
 }
 
 TEST_F(PhysicsTest, BodyThatFallsOutOfTheWorldIsReportedAndParked) {
