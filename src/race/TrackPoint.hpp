@@ -1,6 +1,8 @@
 #pragma once
 /// On every racer: each frame projects the racer onto its current segment of the track's waypoints,
 /// moves along the waypoints one at a time, and reports its progress to the ranking.
+#include <vector>
+
 #include "platform/core/Component.hpp"
 #include "platform/math/Vector3.hpp"
 
@@ -24,4 +26,8 @@ public:
     void SetPosition();
     /// Moves to the next or back to the previous segment when the track point reaches an end.
     void SetActiveWaypoint();
+
+private:
+    /// The racer has left its segment for the next one without reaching its end.
+    bool cutCorner(const std::vector<eng::Transform*>& waypoints) const;
 };

@@ -28,10 +28,15 @@ float landingShape(float u) { return (1.0f - u) * (1.0f - u); }
 
 }  // namespace
 
-TrackRoad::TrackRoad(const TrackData& data) : width_(data.roadWidth), knots_(data.profile), jumps_(data.jumps) {
+TrackRoad::TrackRoad(const TrackData& data)
+    : width_(data.roadWidth), spacing_(data.sampleSpacing), knots_(data.profile), jumps_(data.jumps) {
     layPieces(data);
     layProfile(data);
-    layStations(data.sampleSpacing);
+}
+
+void TrackRoad::sample() const {
+    if (!stations_.empty()) return;
+    layStations();
     indexPoints();
 }
 
@@ -39,7 +44,8 @@ TrackRoad::TrackRoad(const TrackData& data) : width_(data.roadWidth), knots_(dat
 // it runs straight, so the surface strays at most kSurfaceTolerance from the true road between two of
 // them; plus one exactly at each jump's start, lip and end (the lip is a sharp crest that a section a
 // metre off would shave off the kicker).
-void TrackRoad::layStations(float spacing) {
+void TrackRoad::layStations() const {
+    const float spacing = spacing_;
     const float longest = spacing * kLongestSection;
     std::vector<float> breaks;
     for (const TrackData::Jump& j : jumps_) breaks.insert(breaks.end(), {j.at, j.at + j.rampLength, j.end()});
@@ -100,7 +106,7 @@ void TrackRoad::layProfile(const TrackData&) {
     }
 }
 
-void TrackRoad::indexPoints() {
+void TrackRoad::indexPoints() const {
     points_.reserve(stations_.size());
     min_ = {std::numeric_limits<float>::max(), 0, std::numeric_limits<float>::max()};
     max_ = {std::numeric_limits<float>::lowest(), 0, std::numeric_limits<float>::lowest()};
@@ -226,6 +232,7 @@ float TrackRoad::segmentDistance2(int i, float x, float z, float& station, float
 // short band beyond it, so the land stays continuous where the nearest point jumps (the inside of a tight
 // turn, two parts of the road side by side). Weights fall to zero at the band's edge.
 TrackRoad::Nearest TrackRoad::nearest(float x, float z, float maxDistance) const {
+    sample();
     if (cellStart_.empty()) indexCells();
     Nearest out;
     int cx0 = std::max(0, static_cast<int>(std::floor((x - maxDistance - min_.x) / cellSize_)));

@@ -23,7 +23,10 @@ public:
     float width() const { return width_; }
     /// Stations of the cross sections, from 0 to the road's end: `sampleSpacing` apart where the road
     /// bends most, up to four times that where it runs straight and level.
-    const std::vector<float>& stations() const { return stations_; }
+    const std::vector<float>& stations() const {
+        sample();
+        return stations_;
+    }
 
     /// The centre of the road surface at a station (clamped to the road).
     eng::Vector3 centre(float station) const;
@@ -50,8 +53,14 @@ public:
     TrackBox gate(float station, float width, float height, float depth) const;
 
     /// The road's extent seen from above.
-    eng::Vector3 minCorner() const { return min_; }
-    eng::Vector3 maxCorner() const { return max_; }
+    eng::Vector3 minCorner() const {
+        sample();
+        return min_;
+    }
+    eng::Vector3 maxCorner() const {
+        sample();
+        return max_;
+    }
 
 private:
     struct Start {
@@ -65,24 +74,27 @@ private:
     const Start& pieceAt(float station) const;
     void layPieces(const TrackData& data);
     void layProfile(const TrackData& data);
-    void layStations(float spacing);
-    void indexPoints();
+    /// Lays the cross sections and their points on first need: placing a track's objects needs neither.
+    void sample() const;
+    void layStations() const;
+    void indexPoints() const;
     float clampStation(float s) const { return s < 0 ? 0 : s > length_ ? length_ : s; }
     /// Squared distance from (x, z) to the segment after point i, and the station of its nearest point.
     float segmentDistance2(int i, float x, float z, float& station, float& height) const;
 
     float width_;
+    float spacing_;
     float length_ = 0;
     std::vector<Start> starts_;
     std::vector<TrackData::Knot> knots_;
     std::vector<float> slopes_;  // the profile's slope at each knot
     std::vector<TrackData::Jump> jumps_;
-    std::vector<float> stations_;
-    std::vector<Point> points_;
+    mutable std::vector<float> stations_;
+    mutable std::vector<Point> points_;
     // Points by square cell of the ground, for nearest-point queries; made on the first query.
     float cellSize_ = 16.0f;
     mutable int cellsX_ = 0, cellsZ_ = 0;
     mutable std::vector<int> cellStart_, cellItems_;
     void indexCells() const;
-    eng::Vector3 min_, max_;
+    mutable eng::Vector3 min_, max_;
 };

@@ -67,7 +67,7 @@ TrackTerrain::TrackTerrain(const TrackData& data, const TrackRoad& road) : cell_
     buildCoarse(data, road);
 
     Stamp stamp = stampRoad(road, carve_ + t.relax + 10.0f);
-    heights_.resize(stamp.distance.size());
+    heights_.resize(stamp.nodes.size());
     for (int r = 0; r < rows_; ++r)
         for (int c = 0; c < columns_; ++c) {
             std::size_t i = static_cast<std::size_t>(r) * columns_ + c;
@@ -121,7 +121,7 @@ void TrackTerrain::buildCoarse(const TrackData&, const TrackRoad& road) {
 // stretch changes: the inside of a tight turn, two parts of the road side by side.
 TrackTerrain::Stamp TrackTerrain::stampRoad(const TrackRoad& road, float reach) const {
     const std::size_t n = static_cast<std::size_t>(columns_) * rows_;
-    Stamp out{reach, std::vector<float>(n, kInf), std::vector<float>(n, 0.0f), std::vector<float>(n, 0.0f)};
+    Stamp out{reach, std::vector<Stamp::Node>(n, Stamp::Node{kInf, 0.0f, 0.0f})};
     // The road is carried on straight for a stretch past both ends, so the land at an end is shaped by
     // road on both sides as it is everywhere else (heights there would otherwise lean towards the
     // road behind).
@@ -159,19 +159,19 @@ TrackTerrain::Stamp TrackTerrain::stampRoad(const TrackRoad& road, float reach) 
                 const float px = a.x + dx * u - x, pz = a.z + dz * u - z;
                 const float d2 = px * px + pz * pz;
                 if (d2 > reach2) continue;
-                std::size_t i = static_cast<std::size_t>(r) * columns_ + c;
-                out.distance[i] = std::min(out.distance[i], d2);
+                Stamp::Node& node = out.nodes[static_cast<std::size_t>(r) * columns_ + c];
+                node.distance = std::min(node.distance, d2);
                 // Inverse-distance weights of a high power: the nearest stretch has nearly all the say
                 // close to the road, and the say passes smoothly to another stretch as it comes nearer.
                 const float q = d2 * kWeightScale + 1.0f, q2 = q * q;
                 const float w = 1.0f / (q2 * q2);
-                out.height[i] += w * (ha + (hb - ha) * u);
-                out.weight[i] += w;
+                node.height += w * (ha + (hb - ha) * u);
+                node.weight += w;
             }
         }
     }
-    for (float& d : out.distance)
-        if (d != kInf) d = std::sqrt(d);
+    for (Stamp::Node& node : out.nodes)
+        if (node.distance != kInf) node.distance = std::sqrt(node.distance);
     return out;
 }
 
@@ -183,11 +183,12 @@ float TrackTerrain::landHeight(const TrackData& data, const Stamp& stamp, std::s
     float farD, base;
     coarse_.at(x, z, origin_, farD, base);
     float d = farD, roadH = 0, follow = 1;
-    float nearD = stamp.distance[i];
+    const Stamp::Node& node = stamp.nodes[i];
+    float nearD = node.distance;
     if (nearD != kInf) {
         // Near the edge of the stamped band the exact distance hands over to the coarse one.
         d = lerp(nearD, farD, smooth01((nearD - (stamp.reach - 10.0f)) / 10.0f));
-        roadH = stamp.height[i] / stamp.weight[i];
+        roadH = node.height / node.weight;
     }
     float dd = std::max(0.0f, d - carve_);
     if (nearD != kInf) follow = smooth01(dd / t.relax);

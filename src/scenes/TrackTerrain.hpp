@@ -41,8 +41,12 @@ private:
     /// Per node: the distance to the nearest road point within `reach` (infinite beyond), and the sums
     /// that give the road's smoothed height there.
     struct Stamp {
+        struct Node {
+            float distance;  // squared while stamping
+            float height, weight;
+        };
         float reach = 0;
-        std::vector<float> distance, height, weight;
+        std::vector<Node> nodes;
     };
     void buildCoarse(const TrackData& data, const TrackRoad& road);
     Stamp stampRoad(const TrackRoad& road, float reach) const;

@@ -104,6 +104,23 @@ TEST_F(RankingTest, TrackPointStepsBackWhereTheTrackTurnsBack) {
     EXPECT_EQ(late.activeWaypointIndex, 0);
 }
 
+TEST_F(RankingTest, ARacerCuttingTheInsideOfABendStillMovesOn) {
+    startRace();
+    // Turns right at (0, 0, 20) without ever reaching it, then rides along the next segment.
+    TrackPoint& tp = racer("Cutter", {0, 0, 12});
+    frames(2);
+    EXPECT_EQ(tp.activeWaypointIndex, 1);
+    tp.transform().setPosition({1.5f, 0, 17});  // on the inside, 3 m short of the corner
+    frames(1);
+    EXPECT_EQ(tp.activeWaypointIndex, 1);       // still nearer its own segment
+    tp.transform().setPosition({6, 0, 19});
+    frames(1);
+    EXPECT_EQ(tp.activeWaypointIndex, 2);
+    EXPECT_NEAR(tp.distanceToEndPoint, 1, 1e-3f);  // measured on the old segment: its projection at z = 19
+    frames(1);
+    EXPECT_NEAR(tp.distanceToEndPoint, 4, 1e-3f);  // on the new one: 4 m to its end at x = 10
+}
+
 TEST_F(RankingTest, RanksBySegmentThenDistance) {
     eng::PlayerPrefs::SetString(GameConstants::playerName, "Me");
     startRace();
