@@ -429,7 +429,9 @@ struct PhysicsWorld::Impl {
     }
 
     // Colliders ------------------------------------------------------------------------------------------------
-    void attach(int slot) {
+    /// `warn` is off when a body leaves and its wheels are left without one: that is the body's choice
+    /// (or the scene's teardown), not a set-up mistake.
+    void attach(int slot, bool warn = true) {
         ColliderSlot& s = colliders[static_cast<std::size_t>(slot)];
         Collider& c = *s.c;
         int b = ownerOf(c);
@@ -438,6 +440,7 @@ struct PhysicsWorld::Impl {
         s.trigger = c.isTrigger();
         if (c.kind() == Collider::Kind::Wheel) {
             if (b < 0) {
+                if (!warn) return;
                 Debug::LogWarning("WheelCollider on '" + c.gameObject().name +
                                   "' has no Rigidbody on it or above it; it does nothing");
                 return;
@@ -1408,7 +1411,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb, bool reattach) {
     if (!reattach) return;
     for (int k : orphans) {
         w.colliders[static_cast<std::size_t>(k)].shape.reset();
-        w.attach(k);
+        w.attach(k, false);
     }
 }
 
