@@ -9,6 +9,14 @@ template <class T> bool number(const std::string& text, T& out) {
     return ec == std::errc{} && p == text.data() + text.size();
 }
 
+/// A whole number from `lo` to `hi`, or a usage error naming the option and the range.
+bool choice(const std::string& option, const std::string& text, int lo, int hi, int& out, std::string& error) {
+    if (number(text, out) && out >= lo && out <= hi) return true;
+    error = option + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
+            text + "'";
+    return false;
+}
+
 bool positiveSeconds(const std::string& text, double& out) {
     try {
         std::size_t used = 0;
@@ -28,6 +36,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         const std::string& c = args[i++];
         if (c == "demo") {
             cl.command = Command::Demo;
+        } else if (c == "race") {
+            cl.command = Command::Race;
         } else if (c == "help") {
             cl.command = Command::Help;
         } else {
@@ -66,10 +76,22 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
         } else if (a == "--ads") {
             if (!value(cl.ads)) return std::nullopt;
+        } else if (a == "--mode" || a == "--level" || a == "--bike" || a == "--rider") {
+            if (!value(v)) return std::nullopt;
+            int& out = a == "--mode" ? cl.mode : a == "--level" ? cl.level : a == "--bike" ? cl.bike : cl.rider;
+            if (!choice(a, v, 1, a == "--mode" ? 2 : a == "--level" ? 16 : 10, out, error)) return std::nullopt;
+        } else if (a == "--autopilot") {
+            cl.autopilot = true;
+        } else if (a == "--json") {
+            cl.json = true;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (cl.command == Command::Race && (cl.mode == 0 || cl.level == 0)) {
+        error = "race needs --mode M and --level L";
+        return std::nullopt;
     }
     return cl;
 }
@@ -80,12 +102,20 @@ std::string CommandLine::usage() {
            "commands:\n"
            "  (none)        the game from the splash screen (a window; headless runs the demo for now)\n"
            "  demo          a small demo scene stepped headless, printing what happens\n"
+           "  race          one race straight into the race scene:\n"
+           "                  race --mode M --level L [--bike B] [--rider R] [--autopilot] [--json]\n"
            "  help          this text\n"
            "\n"
            "options:\n"
            "  --headless    no window: fixed 1/60 s frames, as fast as the machine goes\n"
            "  --seed S      seed of the game's random source (default 1); the same seed gives the same run\n"
            "  --seconds N   how long a demo runs, in game seconds (default 5)\n"
+           "  --mode M      race: track mode, 1 (muddy) or 2 (snow)\n"
+           "  --level L     race: level 1 to 16\n"
+           "  --bike B      race: bike 1 to 10 (default 1)\n"
+           "  --rider R     race: rider 1 to 10 (default 1)\n"
+           "  --autopilot   race: the autopilot rides the player's bike\n"
+           "  --json        race: print the result as one JSON object\n"
            "  --ads K=V,... behaviour of the simulated ad services (fill rates, load and show times)\n"
            "  --version     the game's version\n"
            "  --help        this text\n";

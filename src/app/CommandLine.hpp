@@ -6,8 +6,15 @@
 #include <vector>
 
 struct CommandLine {
-    enum class Command { Game, Demo, Help, Version };
+    enum class Command { Game, Demo, Race, Help, Version };
     Command command = Command::Game;
+    // race: the choices a player makes in the menus (0 = not given; the race then uses the default).
+    int mode = 0;       ///< --mode 1 (muddy) or 2 (snow)
+    int level = 0;      ///< --level 1..16
+    int bike = 1;       ///< --bike 1..10
+    int rider = 1;      ///< --rider 1..10
+    bool autopilot = false;  ///< --autopilot rides the player's bike
+    bool json = false;       ///< --json prints the result as one JSON object
     bool headless = false;
     std::uint64_t seed = 1;
     double seconds = 5.0;

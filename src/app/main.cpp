@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.hpp"
 #include "app/HeadlessRunner.hpp"
+#include "app/RaceRunner.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/DataFile.hpp"
 #include "platform/core/Debug.hpp"
@@ -36,6 +37,22 @@ int runDemo(const CommandLine& cl) {
     return 0;
 }
 
+int runRace(const CommandLine& cl) {
+    eng::Engine engine;
+    configureServices(cl);
+    // Progress lines go to stdout; with --json only the result does, and the log stays off.
+    if (cl.json) eng::Debug::setEcho(false);
+    RaceRunner runner(engine, {cl.mode, cl.level, cl.bike, cl.rider, cl.seed, cl.autopilot});
+    RaceRunner::Result r = runner.run([&](const std::string& line) {
+        if (!cl.json) std::printf("%s\n", line.c_str());
+    });
+    if (cl.json)
+        std::printf("%s\n", runner.json(r).dump().c_str());
+    else
+        std::fputs(runner.report(r).c_str(), stdout);
+    return r.decided ? 0 : 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +75,8 @@ int main(int argc, char** argv) {
                 return 0;
             case CommandLine::Command::Demo:
                 return runDemo(*cl);
+            case CommandLine::Command::Race:
+                return runRace(*cl);
             case CommandLine::Command::Game:
                 // The desktop front end comes later; until then the game's main job is the headless demo.
                 std::puts("mudsnow: no desktop front end in this build yet; running the headless demo");

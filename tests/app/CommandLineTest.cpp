@@ -27,4 +27,37 @@ TEST(CommandLineTest, ReadsOptionsAndRefusesNonsense) {
     EXPECT_EQ(CommandLine::parse({"--help"}, err)->command, CommandLine::Command::Help);
 }
 
+TEST(CommandLineTest, RaceChoicesAndTheirRanges) {
+    std::string err;
+    auto cl = CommandLine::parse({"race", "--mode", "2", "--level", "16", "--bike", "10", "--rider", "7",
+                                  "--seed", "9", "--headless", "--autopilot", "--json"},
+                                 err);
+    ASSERT_TRUE(cl) << err;
+    EXPECT_EQ(cl->command, CommandLine::Command::Race);
+    EXPECT_EQ(cl->mode, 2);
+    EXPECT_EQ(cl->level, 16);
+    EXPECT_EQ(cl->bike, 10);
+    EXPECT_EQ(cl->rider, 7);
+    EXPECT_TRUE(cl->autopilot && cl->json && cl->headless);
+    cl = CommandLine::parse({"race", "--mode", "1", "--level", "1"}, err);
+    ASSERT_TRUE(cl);
+    EXPECT_EQ(cl->bike, 1);
+    EXPECT_EQ(cl->rider, 1);
+    EXPECT_FALSE(cl->autopilot);
+    struct { std::vector<std::string> args; const char* error; } bad[] = {
+        {{"race", "--mode", "3", "--level", "1"}, "--mode takes a whole number from 1 to 2, not '3'"},
+        {{"race", "--mode", "1", "--level", "17"}, "--level takes a whole number from 1 to 16, not '17'"},
+        {{"race", "--mode", "1", "--level", "0"}, "--level takes a whole number from 1 to 16"},
+        {{"race", "--mode", "1", "--level", "2", "--bike", "11"}, "--bike takes a whole number from 1 to 10"},
+        {{"race", "--mode", "1", "--level", "2", "--rider", "x"}, "--rider takes a whole number from 1 to 10, not 'x'"},
+        {{"race", "--level", "2"}, "race needs --mode M and --level L"},
+        {{"race", "--mode", "1"}, "race needs --mode M and --level L"},
+    };
+    for (auto& b : bad) {
+        err.clear();
+        EXPECT_FALSE(CommandLine::parse(b.args, err));
+        EXPECT_NE(err.find(b.error), std::string::npos) << err;
+    }
+}
+
 }  // namespace

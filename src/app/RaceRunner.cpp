@@ -1,0 +1,277 @@
+#include "app/RaceRunner.hpp"
+
+// The race is stepped with the headless runner's fixed frames; a watcher looks at the scene between
+// frames (never inside it), so running with or without it gives the same race. The finishing order is
+// read from the finish line's own record of who crossed, the times from each racer's clock.
+
+#include <chrono>
+#include <cstdio>
+
+#include "ads/AdCalls.hpp"
+#include "ads/AdSettings.hpp"
+#include "ads/VorlixAdHandler.hpp"
+#include "app/HeadlessRunner.hpp"
+#include "platform/core/Application.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/prefs/PlayerPrefs.hpp"
+#include "platform/ui/Text.hpp"
+#include "race/Autopilot.hpp"
+#include "race/GamePlayManager.hpp"
+#include "race/LevelManager.hpp"
+#include "race/LevelTable.hpp"
+#include "race/PlayerCheckPoints.hpp"
+#include "race/Timer.hpp"
+#include "race/TrackPoint.hpp"
+#include "race/WaypointsManager.hpp"
+#include "race/enemyTimer.hpp"
+#include "scenes/GamePlayScene.hpp"
+#include "scenes/GameScenes.hpp"
+#include "state/GameConstants.hpp"
+
+namespace {
+
+constexpr double kReportEvery = 10;   // s of race time between progress lines
+constexpr double kRunOn = 60;         // s the world runs on after a win for the others to finish
+constexpr double kGrace = 10;         // s past the time limit before a run counts as undecided
+const char* const kOrdinal[] = {"1st", "2nd", "3rd", "4th", "5th"};
+
+std::string ordinal(int place) { return place >= 1 && place <= 5 ? kOrdinal[place - 1] : std::to_string(place); }
+
+bool shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
+
+}  // namespace
+
+/// Looks at the race between frames: what to report, and when the run is over.
+struct RaceRunner::Watch {
+    GamePlayManager* gpm = nullptr;
+    PlayerCheckPoints* finish = nullptr;
+    std::vector<eng::GameObject*> opponents;
+    std::vector<float> along;  ///< course length up to each rank waypoint
+    const std::function<void(const std::string&)>* say = nullptr;
+    bool started = false;
+    int reported = 0;  ///< finishers reported so far
+    double nextReport = kReportEvery;
+    double decidedAt = -1;
+    bool won = false, lost = false;
+
+    double raceTime() const { return eng::Time::timeSinceLevelLoad(); }
+
+    /// Finds the race's parts once the level set-up has shown the track (after the first frame).
+    void attach(int trackIndex) {
+        gpm = eng::Object::FindObjectOfType<GamePlayManager>();
+        for (PlayerCheckPoints* p : eng::Object::FindObjectsOfType<PlayerCheckPoints>())
+            if (p->CompareTag("Finish")) finish = p;
+        LevelManager* lm = gpm ? gpm->lm : nullptr;
+        if (lm && trackIndex >= 0 && trackIndex < static_cast<int>(lm->enemies.size()) && lm->enemies[trackIndex])
+            for (eng::Transform* car : lm->enemies[trackIndex]->transform().children()) opponents.push_back(&car->gameObject());
+    }
+
+    void measureCourse() {
+        along.clear();
+        if (!WaypointsManager::instance) return;
+        float sum = 0;
+        const auto& w = WaypointsManager::instance->waypoints;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            if (i > 0) sum += eng::Vector3::Distance(w[i - 1]->position(), w[i]->position());
+            along.push_back(sum);
+        }
+    }
+
+    float progress(eng::GameObject& racer) const {
+        auto* clock = racer.GetComponent<enemyTimer>();
+        if (clock && clock->completeTimeCheck) return 1;
+        auto* tp = racer.GetComponent<TrackPoint>();
+        if (!tp || !tp->trackPoint || along.size() < 2 || !WaypointsManager::instance) return 0;
+        const auto& w = WaypointsManager::instance->waypoints;
+        int i = std::clamp(tp->activeWaypointIndex, 0, static_cast<int>(along.size()) - 1);
+        float done = along[i] + eng::Vector3::Distance(w[i]->position(), tp->trackPoint->transform().position());
+        return std::clamp(done / along.back(), 0.0f, 1.0f);
+    }
+
+    std::string nameOf(eng::GameObject& racer) const {
+        return racer.CompareTag("Player") ? eng::PlayerPrefs::GetString(GameConstants::playerName, "You") : racer.name;
+    }
+
+    std::string timeOf(eng::GameObject& racer) const {
+        auto* clock = racer.GetComponent<enemyTimer>();
+        return clock ? clock->enemyTime : "";
+    }
+
+    void progressLine() {
+        std::string place = gpm->RacePositionText ? gpm->RacePositionText->text : "";
+        std::string left = gpm->time && gpm->time->text ? gpm->time->text->text : "";
+        float speed = 0;
+        if (gpm->player)
+            if (auto* body = gpm->player->GetComponent<eng::Rigidbody>()) speed = body->velocity().magnitude() * 3.6f;
+        float covered = gpm->player ? progress(*gpm->player) * 100 : 0;
+        char line[160];
+        std::snprintf(line, sizeof line, "%4.0f s  %s  course %3.0f%%  time left %s  speed %3.0f km/h", raceTime(),
+                      place.c_str(), covered, left.c_str(), speed);
+        (*say)(line);
+    }
+
+    void finishers() {
+        if (!finish) return;
+        for (; reported < finish->count; ++reported) {
+            eng::GameObject* racer = finish->EnteredPlayers[reported].get();
+            if (!racer) continue;
+            (*say)("finish: " + ordinal(reported + 1) + "  " + nameOf(*racer) + "  " + timeOf(*racer));
+        }
+    }
+
+    bool allOpponentsHome() const {
+        for (eng::GameObject* car : opponents) {
+            auto* clock = car->GetComponent<enemyTimer>();
+            if (!clock || !clock->completeTimeCheck) return false;
+        }
+        return true;
+    }
+
+    /// Called before every frame; true ends the run.
+    bool poll() {
+        if (!gpm) return true;
+        if (!started && gpm->lm && gpm->lm->intcount >= 4) {
+            started = true;
+            measureCourse();
+            (*say)("go: the countdown is over, the opponents are released");
+        }
+        if (raceTime() >= nextReport && decidedAt < 0) {
+            progressLine();
+            nextReport += kReportEvery;
+        }
+        finishers();
+        if (decidedAt < 0) {
+            won = shown(gpm->levelCompletePanel);
+            lost = shown(gpm->levelFailPanel);
+            if (won || lost) decidedAt = raceTime();
+        }
+        if (lost) return true;  // the game is frozen under the fail panel
+        return won && (allOpponentsHome() || raceTime() - decidedAt >= kRunOn);
+    }
+};
+
+RaceRunner::RaceRunner(eng::Engine& engine, Options options) : options_(options), engine_(engine) {}
+
+void RaceRunner::setUp() {
+    // The choices the menus would have made, and the name the main menu stores for the player.
+    GameConstants::activeMode = options_.mode;
+    GameConstants::activeLevel = options_.level;
+    GameConstants::activeCharacter = options_.bike;
+    GameConstants::activePlayer = options_.rider;
+    eng::PlayerPrefs::SetString(GameConstants::playerName, "Me");
+    eng::PlayerPrefs::Save();
+    GameScenes::registerAll(engine_);
+    eng::Application::runStartHooks();
+}
+
+RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>& say) {
+    const auto wall0 = std::chrono::steady_clock::now();
+    setUp();
+    Result r;
+    const std::string& unlockKey = GameConstants::unlockKey(options_.mode);
+    r.unlockedBefore = eng::PlayerPrefs::GetInt(unlockKey, 0);
+    const int coinsBefore = eng::PlayerPrefs::GetInt(GameConstants::currency, 0);
+
+    HeadlessRunner runner(engine_, options_.seed);
+    if (!engine_.loadSceneNow(GamePlayScene::name)) return r;
+    // The ad manager lives across scenes, as the menus' first scene would have made it.
+    eng::Scene& scene = engine_.activeScene();
+    scene.beginBuild();
+    AdSettings::load().applyTo(scene.CreateGameObject("AdCalls").AddComponent<AdCalls>());
+    scene.endBuild();
+    VorlixAdHandler::initializeSDK(eng::PlayerPrefs::GetInt(GameConstants::privacy, 0) == 1);
+    if (options_.autopilot)
+        if (auto* pilot = eng::Object::FindObjectOfType<Autopilot>()) pilot->setEnabled(true);
+
+    Watch w;
+    w.say = &say;
+    engine_.step(HeadlessRunner::kFrame);
+    auto row = LevelTable::get().row(options_.mode, options_.level);
+    w.attach(row ? row->track : -1);
+    char line[160];
+    std::snprintf(line, sizeof line, "race: mode %d level %d, bike %d, rider %d, seed %llu, time limit %s",
+                  options_.mode, options_.level, options_.bike, options_.rider,
+                  static_cast<unsigned long long>(options_.seed),
+                  [&] {
+                      float m, s;
+                      Timer::split(LevelTable::get().timeLimit(options_.level), m, s);
+                      return Timer::display(m, s);
+                  }()
+                      .c_str());
+    say(line);
+    say("countdown: 3, 2, 1 ...");
+    const double cap = LevelTable::get().timeLimit(options_.level) + kGrace + kRunOn;
+    runner.run(cap, [&] { return w.poll(); });
+
+    r.decided = w.won || w.lost;
+    r.won = w.won;
+    if (w.finish)
+        for (int i = 0; i < w.finish->count; ++i)
+            if (eng::GameObject* racer = w.finish->EnteredPlayers[i].get()) {
+                Standing st{i + 1, w.nameOf(*racer), w.timeOf(*racer), racer->CompareTag("Player")};
+                if (st.player) r.place = st.place;
+                r.standings.push_back(st);
+            }
+    if (w.along.empty()) w.measureCourse();
+    for (eng::GameObject* car : w.opponents) {
+        auto* clock = car->GetComponent<enemyTimer>();
+        r.opponents.push_back({car->name, clock && clock->completeTimeCheck, w.progress(*car)});
+    }
+    r.coinsPaid = eng::PlayerPrefs::GetInt(GameConstants::currency, 0) - coinsBefore;
+    r.unlockedAfter = eng::PlayerPrefs::GetInt(unlockKey, 0);
+    r.simulatedSeconds = eng::Time::timeSinceLevelLoad();
+    engine_.quit();
+    r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    return r;
+}
+
+std::string RaceRunner::report(const Result& r) const {
+    std::string out = "\nstandings\n";
+    for (const Standing& s : r.standings) {
+        char line[120];
+        std::snprintf(line, sizeof line, "  %-4s %-12s %6s%s\n", ordinal(s.place).c_str(), s.name.c_str(),
+                      s.time.c_str(), s.player ? "   <- you" : "");
+        out += line;
+    }
+    for (const Opponent& o : r.opponents)
+        if (!o.finished) {
+            char line[120];
+            std::snprintf(line, sizeof line, "  --   %-12s  not home (%.0f%% of the course)\n", o.name.c_str(),
+                          o.progress * 100);
+            out += line;
+        }
+    if (!r.decided) return out + "\nresult: none (the race did not reach a result)\n";
+    out += r.won ? "\nresult: won" : "\nresult: lost";
+    if (r.place) out += ", " + ordinal(*r.place) + " place";
+    out += "\ncoins paid: " + std::to_string(r.coinsPaid);
+    if (r.unlockedAfter > r.unlockedBefore)
+        out += "\nlevel unlocked: " + std::to_string(std::min(r.unlockedAfter, GamePlayManager::kLastLevel)) +
+               (r.unlockedAfter > GamePlayManager::kLastLevel ? " (every level of this mode is open)" : "");
+    char times[120];
+    std::snprintf(times, sizeof times, "\n%.1f s of race in %.2f s\n", r.simulatedSeconds, r.wallSeconds);
+    return out + times;
+}
+
+nlohmann::json RaceRunner::json(const Result& r) const {
+    nlohmann::json j;
+    j["mode"] = options_.mode;
+    j["level"] = options_.level;
+    j["bike"] = options_.bike;
+    j["rider"] = options_.rider;
+    j["seed"] = options_.seed;
+    j["result"] = r.decided ? (r.won ? "won" : "lost") : "none";
+    j["place"] = r.place ? nlohmann::json(*r.place) : nlohmann::json(nullptr);
+    j["standings"] = nlohmann::json::array();
+    for (const Standing& s : r.standings)
+        j["standings"].push_back({{"place", s.place}, {"name", s.name}, {"time", s.time}, {"player", s.player}});
+    j["opponents"] = nlohmann::json::array();
+    for (const Opponent& o : r.opponents)
+        j["opponents"].push_back({{"name", o.name}, {"finished", o.finished}, {"progress", o.progress}});
+    j["coinsPaid"] = r.coinsPaid;
+    j["unlockedLevels"] = r.unlockedAfter;
+    j["levelUnlocked"] = r.unlockedAfter > r.unlockedBefore;
+    j["simulatedSeconds"] = r.simulatedSeconds;
+    j["wallSeconds"] = r.wallSeconds;
+    return j;
+}

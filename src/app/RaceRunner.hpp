@@ -1,0 +1,61 @@
+#pragma once
+/// One race straight into the race scene, as `mudsnow race` runs it: the player's choices set as the menus
+/// would, the adverts and analytics started, the race stepped headless (the autopilot riding if asked)
+/// until it is decided, and then on behind the level-complete panel until every opponent is home or a
+/// minute has passed. Reports progress as it goes and gives the result.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+class Engine;
+}
+
+class RaceRunner {
+public:
+    struct Options {
+        int mode = 1, level = 1, bike = 1, rider = 1;
+        std::uint64_t seed = 1;
+        bool autopilot = false;
+    };
+    struct Standing {
+        int place = 0;
+        std::string name;
+        std::string time;  ///< "m:ss" as the racer's clock shows it
+        bool player = false;
+    };
+    struct Opponent {
+        std::string name;
+        bool finished = false;
+        float progress = 0;  ///< share of the course covered, 0..1
+    };
+    struct Result {
+        bool decided = false;  ///< the race ran to a result
+        bool won = false;
+        std::optional<int> place;  ///< the player's, when the player finished
+        std::vector<Standing> standings;
+        std::vector<Opponent> opponents;
+        int coinsPaid = 0;
+        int unlockedBefore = 0, unlockedAfter = 0;  ///< the mode's unlock counter
+        double simulatedSeconds = 0, wallSeconds = 0;
+    };
+
+    RaceRunner(eng::Engine& engine, Options options);
+    /// Runs the race; `say` gets each progress line.
+    Result run(const std::function<void(const std::string&)>& say);
+
+    /// The result as a person reads it: the standings table and the outcome.
+    std::string report(const Result& r) const;
+    /// The result as one JSON object.
+    nlohmann::json json(const Result& r) const;
+
+private:
+    struct Watch;
+    void setUp();
+    Options options_;
+    eng::Engine& engine_;
+};

@@ -1,0 +1,25 @@
+#pragma once
+/// The race HUD of the "GamePlay" scene: time left and elapsed, the place texts, the kill counter, the
+/// bike's speed, gear, tachometer and boost bar, the on-screen controls, the countdown graphics, the rank
+/// list, the standings table, the minimap and the first tutorial overlay.
+#include <vector>
+
+namespace eng {
+class GameObject;
+class Scene;
+class Text;
+}  // namespace eng
+class BikeCamera;
+class GamePlayManager;
+class LevelManager;
+
+class GamePlayHud {
+public:
+    struct Made {
+        eng::GameObject* canvas = nullptr;  ///< the main HUD
+        std::vector<eng::Text*> ranks;      ///< the rank list, line 0 = leader
+    };
+
+    /// Builds the HUD and wires it into the race controller, the level set-up and the bike camera.
+    static Made build(eng::Scene& scene, GamePlayManager& gpm, LevelManager& lm, BikeCamera& camera);
+};

@@ -1,0 +1,251 @@
+#include "scenes/GamePlayScene.hpp"
+
+// The scene holds every level's objects; only the heavy geometry of a track waits for its first
+// activation (the track builder's job), so building it stays cheap. The opponents of every track are
+// built with the tuning of the level about to be raced (the race's choices are known when the scene
+// loads); the level set-up then shows one track and releases its four cars after the countdown.
+
+#include <string>
+
+#include "bike/BikeAnimation.hpp"
+#include "bike/BikeCamera.hpp"
+#include "opponents/CarTuning.hpp"
+#include "opponents/Drovak_AICarController.hpp"
+#include "platform/core/DataFile.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/kits/ConstantMotion.hpp"
+#include "platform/media/Animator.hpp"
+#include "platform/media/Camera.hpp"
+#include "platform/media/Light.hpp"
+#include "platform/media/MeshRenderer.hpp"
+#include "platform/media/ParticleSystem.hpp"
+#include "race/Autopilot.hpp"
+#include "race/CheckPoints.hpp"
+#include "race/DestinationPoint.hpp"
+#include "race/GamePlayManager.hpp"
+#include "race/LevelManager.hpp"
+#include "race/PlayerCheckPoints.hpp"
+#include "race/PlayerDetect.hpp"
+#include "race/RankManager.hpp"
+#include "race/Timer.hpp"
+#include "race/TrackPoint.hpp"
+#include "race/enemyTimer.hpp"
+#include "scenes/BikeFactory.hpp"
+#include "scenes/CarFactory.hpp"
+#include "scenes/GamePlayHud.hpp"
+#include "scenes/GamePlayPanels.hpp"
+#include "scenes/TrackBuilder.hpp"
+#include "scenes/TrackOpponents.hpp"
+#include "state/GameConstants.hpp"
+
+using namespace eng;
+
+namespace {
+
+constexpr int kBikes = 10;
+
+/// What data/race.json sets for the scene.
+struct RaceSceneData {
+    std::vector<std::string> standingsNames;
+    std::vector<std::string> outfits;  ///< by rider − 1
+    std::string opponentCar;
+    float probeRange = 50;
+};
+
+RaceSceneData loadSceneData() {
+    DataFile file = DataFile::load("race.json");
+    DataNode root = file.root();
+    RaceSceneData d;
+    DataNode names = root["standingsNames"];
+    if (!names.isArray() || names.size() < 5) names.fail("a list of at least five names");
+    for (const DataNode& n : names.items()) d.standingsNames.push_back(n.string());
+    DataNode outfits = root["outfits"];
+    if (!outfits.isArray() || outfits.size() != 10) outfits.fail("a list of ten outfit names, one per rider");
+    for (const DataNode& n : outfits.items()) d.outfits.push_back(n.string());
+    d.opponentCar = root.string("opponentCar");
+    d.probeRange = root.numberF("resetProbeRange", 1, 500);
+    return d;
+}
+
+GameObject& make(Scene& s, const std::string& name, GameObject* parent = nullptr, bool active = true) {
+    GameObject& o = s.CreateGameObject(name, parent ? &parent->transform() : nullptr);
+    o.SetActive(active);
+    return o;
+}
+
+class Assembly {
+public:
+    Assembly(Scene& scene) : s(scene), data(loadSceneData()) {}
+
+    GamePlayScene::Made run() {
+        hub();
+        world();
+        tracks();
+        bikes();
+        GamePlayHud::Made hud = GamePlayHud::build(s, *made.gpm, *made.lm, *camera);
+        made.ranks->txtRanks = hud.ranks;
+        GamePlayPanels::build(s, *made.gpm);
+        return made;
+    }
+
+private:
+    void hub() {
+        GameObject& manager = make(s, "GameManager");
+        GamePlayManager& gpm = manager.AddComponent<GamePlayManager>();
+        LevelManager& lm = manager.AddComponent<LevelManager>();
+        Timer& timer = manager.AddComponent<Timer>();
+        gpm.lm = &lm;
+        gpm.time = &timer;
+        lm.gpm = &gpm;
+        made.gpm = &gpm;
+        made.lm = &lm;
+        made.ranks = &make(s, "RankManager").AddComponent<RankManager>();
+        made.ranks->gpm = &gpm;
+
+        GameObject& cam = make(s, "Main Camera");
+        cam.AddComponent<Camera>().depth = 0;
+        camera = &cam.AddComponent<BikeCamera>();
+        Autopilot& pilot = manager.AddComponent<Autopilot>();
+        pilot.tuning = AutopilotTuning::load();
+        pilot.gpm = &gpm;
+        pilot.setEnabled(false);  // headless runs switch it on
+        gpm.mainCam = &cam;
+        for (int i = 0; i < 2; ++i) {
+            GameObject& celeb = make(s, "Celebration Camera " + std::to_string(i), nullptr, false);
+            celeb.AddComponent<Camera>().depth = 1;
+            celeb.transform().setPosition({i == 0 ? -6.0f : 6.0f, 3, 0});
+            lm.celebCam.push_back(&celeb);
+        }
+    }
+
+    void world() {
+        LevelManager& lm = *made.lm;
+        GameObject& rain = make(s, "Weather Rain", nullptr, false);
+        rain.AddComponent<ParticleSystem>();
+        GameObject& snow = make(s, "Weather Snow", nullptr, false);
+        snow.AddComponent<ParticleSystem>();
+        lm.weather = {&rain, &snow};
+        lm.skybox = {"Sky Overcast", "Sky Dusk", "Sky Clear"};
+        GameObject& mud = make(s, "Environment Mud", nullptr, false);
+        mud.AddComponent<Light>();
+        GameObject& frost = make(s, "Environment Snow", nullptr, false);
+        frost.AddComponent<Light>();
+        lm.environment = {&mud, &frost};
+    }
+
+    void tracks() {
+        LevelManager& lm = *made.lm;
+        GameObject& all = make(s, "Tracks");
+        std::vector<TrackObjects> built = TrackBuilder::buildAll(s, &all.transform());
+        TrackOpponents lineup = TrackOpponents::load();
+        std::vector<TrackOpponents::Racer> racers =
+            lineup.racers(GameConstants::activeMode, GameConstants::activeLevel);
+        CarTuning car = CarTuning::Load(data.opponentCar);
+        for (std::size_t t = 0; t < built.size(); ++t) {
+            TrackObjects& track = built[t];
+            lm.levels.push_back(track.root);
+            lm.dirtLevels.push_back(track.mudSurface);
+            lm.snowLevels.push_back(track.snowSurface);
+            lm.startingPoints.push_back(track.startPoint);
+            wireTriggers(track);
+            lm.enemies.push_back(&opponents(track, racers, car));
+            lm.startBanters.push_back(&startArea(track));
+        }
+    }
+
+    void wireTriggers(const TrackObjects& track) {
+        GamePlayManager* gpm = made.gpm;
+        if (auto* finish = track.finish ? track.finish->GetComponent<PlayerCheckPoints>() : nullptr)
+            finish->Names = data.standingsNames;
+        for (GameObject* cp : track.checkpoints)
+            if (auto* c = cp->GetComponent<CheckPoints>()) c->gpm = gpm;
+        for (GameObject* zone : track.deadlyZones)
+            if (auto* d = zone->GetComponent<DestinationPoint>()) d->gpm = gpm;
+    }
+
+    /// The four cars of a track, on its grid, under the track so they show and hide with it.
+    GameObject& opponents(const TrackObjects& track, const std::vector<TrackOpponents::Racer>& racers,
+                          const CarTuning& base) {
+        GameObject& group = make(s, "Opponents", track.root);
+        for (std::size_t i = 0; i < racers.size() && i < track.grid.size(); ++i) {
+            const TrackOpponents::Racer& r = racers[i];
+            GameObject& car = make(s, r.name, &group);
+            Transform& slot = track.grid[i]->transform();
+            car.transform().SetPositionAndRotation(slot.position(), slot.rotation());
+            CarTuning tuning = base;
+            for (auto& p : tuning.torqueCurve) p.torque *= r.torqueScale;
+            CarFactory::build(car, tuning);
+            if (auto* driver = car.GetComponent<Drovak_AICarController>()) {
+                driver->limitSpeed = true;
+                driver->maximumSpeed = r.maximumSpeed;
+            }
+            car.AddComponent<enemyTimer>();
+            car.AddComponent<TrackPoint>();
+            // The roof beacon turns while the car races; the level set-up holds it at the start.
+            GameObject& beacon = make(s, "Beacon", &car);
+            beacon.transform().setLocalPosition({0, 1.2f, 0});
+            beacon.AddComponent<ConstantMotion>().rotation = {0, 180, 0};
+            made.opponents.push_back(&car);
+        }
+        return group;
+    }
+
+    /// The flag marshal at the start, who waves the race off.
+    GameObject& startArea(const TrackObjects& track) {
+        GameObject& area = make(s, "Start Area", track.root);
+        GameObject& marshal = make(s, "Flag Marshal", &area);
+        marshal.transform().SetPositionAndRotation(track.startPoint->transform().TransformPoint({-6, 0, 4}),
+                                                   track.startPoint->transform().rotation());
+        marshal.AddComponent<Animator>();
+        return area;
+    }
+
+    void bikes() {
+        LevelManager& lm = *made.lm;
+        GameObject& all = make(s, "Bikes");
+        for (int k = 1; k <= kBikes; ++k) {
+            // The racer object of the player is named "Player": the ranking shows it under the stored name.
+            GameObject& bike = make(s, "Player", &all, false);
+            BikeParts parts = BikeFactory::build(bike, k);
+            bike.AddComponent<enemyTimer>();
+            bike.AddComponent<TrackPoint>();
+            GameObject& probe = make(s, "Reset Probe", &bike);
+            // Pointing up from the seat: the ray meets the ground only when the bike lies on its side or back.
+            probe.transform().setLocalRotation(Quaternion::Euler(-90, 0, 0));
+            PlayerDetect& detect = probe.AddComponent<PlayerDetect>();
+            detect.gpm = made.gpm;
+            detect.Range = data.probeRange;
+            lm.players.push_back(&bike);
+            if (parts.rider) rider(lm, parts.rider->gameObject());
+        }
+    }
+
+    /// One rig serves both bodies; the outfit sets dress it as each of the ten riders.
+    void rider(LevelManager& lm, GameObject& rig) {
+        rig.SetActive(false);
+        lm.maleCharacter.push_back(&rig);
+        lm.femaleCharacter.push_back(&rig);
+        LevelManager::Objects* sets[10] = {&lm.maleMaterialDefault, &lm.femaleMaterialDefault, &lm.maleMaterial,
+                                           &lm.femaleMaterial,      &lm.maleMaterial1,         &lm.femaleMaterial1,
+                                           &lm.maleMaterial2,       &lm.femaleMaterial2,       &lm.maleMaterial3,
+                                           &lm.femaleMaterial3};
+        for (int r = 0; r < 10; ++r) {
+            GameObject& outfit = make(s, "Outfit " + data.outfits[r], &rig, false);
+            outfit.AddComponent<MeshRenderer>().material = data.outfits[r];
+            sets[r]->push_back(&outfit);
+        }
+    }
+
+    Scene& s;
+    RaceSceneData data;
+    GamePlayScene::Made made;
+    BikeCamera* camera = nullptr;
+};
+
+}  // namespace
+
+GamePlayScene::Made GamePlayScene::build(Scene& scene) { return Assembly(scene).run(); }
+
+void GamePlayScene::registerIn(Engine& engine) {
+    engine.registerScene(name, [](Scene& s) { build(s); });
+}

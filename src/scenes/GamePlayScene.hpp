@@ -1,0 +1,33 @@
+#pragma once
+/// The race scene "GamePlay", wired as a designer would in the editor: the race controller and level
+/// set-up, the sixteen tracks (inactive until chosen) each with its four opponents, the ten bikes with
+/// their riders and outfits, cameras, weather, skies and environments, the HUD with the on-screen
+/// controls and the standings table, and every panel with its buttons.
+#include <vector>
+
+namespace eng {
+class Engine;
+class GameObject;
+class Scene;
+}  // namespace eng
+class GamePlayManager;
+class LevelManager;
+class RankManager;
+
+class GamePlayScene {
+public:
+    static constexpr const char* name = "GamePlay";
+
+    /// The parts of a built scene that runners and tests reach for.
+    struct Made {
+        GamePlayManager* gpm = nullptr;
+        LevelManager* lm = nullptr;
+        RankManager* ranks = nullptr;
+        std::vector<eng::GameObject*> opponents;  ///< every opponent of every track, track by track
+    };
+
+    /// Builds the scene's objects and components; throws eng::DataError for a bad data file.
+    static Made build(eng::Scene& scene);
+    /// Adds the scene to the engine's build list.
+    static void registerIn(eng::Engine& engine);
+};

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/RaceRunner.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/prefs/PlayerPrefs.hpp"
+#include "platform/sdk/AnalyticsLog.hpp"
+#include "platform/sdk/AnalyticsService.hpp"
+#include "platform/sdk/SdkRuntime.hpp"
+#include "platform/sdk/SdkSettings.hpp"
+#include "state/GameConstants.hpp"
+
+namespace {
+
+// Whole headless races with the autopilot, each in a fresh data folder and a fresh engine.
+class RaceRunnerTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-runner-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
+    }
+    void TearDown() override {
+        eng::PlayerPrefs::close();
+        eng::AnalyticsService::reset();
+        GameConstants::resetToInitial();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    RaceRunner::Result race(int mode, int level, std::uint64_t seed, std::vector<std::string>* lines = nullptr) {
+        eng::PlayerPrefs::close();
+        eng::AnalyticsService::reset();
+        GameConstants::resetToInitial();
+        eng::Engine engine;
+        eng::SdkRuntime::get().configure(eng::SdkSettings::load());
+        RaceRunner runner(engine, {mode, level, 1, 1, seed, true});
+        return runner.run([&](const std::string& l) {
+            if (lines) lines->push_back(l);
+        });
+    }
+    std::vector<std::string> designEvents() const {
+        std::vector<std::string> ids;
+        for (auto& e : eng::AnalyticsLog::read(eng::AnalyticsService::file()).events)
+            if (e.value("kind", "") == "design") ids.push_back(e["id"].get<std::string>());
+        return ids;
+    }
+};
+
+TEST_F(RaceRunnerTest, TheAutopilotWinsTheFirstLevelOfBothModes) {
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        std::vector<std::string> lines;
+        RaceRunner::Result r = race(mode, 1, 1, &lines);
+        ASSERT_TRUE(r.decided);
+        EXPECT_TRUE(r.won);
+        ASSERT_TRUE(r.place);
+        EXPECT_LE(*r.place, 3);
+        EXPECT_EQ(r.coinsPaid, 1000);
+        EXPECT_EQ(r.unlockedAfter, 2);
+        EXPECT_LT(r.simulatedSeconds, 220 + 60);  // decided within the time limit, then at most a minute on
+        ASSERT_FALSE(r.standings.empty());
+        EXPECT_EQ(r.standings[*r.place - 1].name, "Me");
+        EXPECT_EQ(r.opponents.size(), 4u);
+        // What a person watching sees: the countdown, progress lines, each finisher.
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "go: the countdown is over, the opponents are released"),
+                  lines.end());
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](auto& l) { return l.find("time left") != l.npos; }));
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("finish: "); }));
+        // The level's start and completion reach analytics with the track's name.
+        const std::string track = mode == 1 ? "MuddyTrack" : "SnowTrack";
+        auto ids = designEvents();
+        EXPECT_NE(std::find(ids.begin(), ids.end(), "LevelStart:" + track + ":LevelNO:1"), ids.end());
+        EXPECT_NE(std::find(ids.begin(), ids.end(), "LevelComplete:" + track + ":LevelNO:1"), ids.end());
+    }
+}
+
+TEST_F(RaceRunnerTest, TheSameSeedGivesTheSameRace) {
+    RaceRunner::Result a = race(1, 4, 7), b = race(1, 4, 7);
+    ASSERT_TRUE(a.decided && b.decided);
+    ASSERT_EQ(a.standings.size(), b.standings.size());
+    for (std::size_t i = 0; i < a.standings.size(); ++i) {
+        EXPECT_EQ(a.standings[i].name, b.standings[i].name);
+        EXPECT_EQ(a.standings[i].time, b.standings[i].time);
+    }
+    for (std::size_t i = 0; i < a.opponents.size(); ++i) EXPECT_EQ(a.opponents[i].progress, b.opponents[i].progress);
+    EXPECT_EQ(a.simulatedSeconds, b.simulatedSeconds);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "bike/BikeCamera.hpp"
+#include "opponents/Drovak_CarControllerV3.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/prefs/PlayerPrefs.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/UiDriver.hpp"
+#include "race/GamePlayManager.hpp"
+#include "race/LevelManager.hpp"
+#include "race/RankManager.hpp"
+#include "race/TrackPoint.hpp"
+#include "race/enemyTimer.hpp"
+#include "scenes/GamePlayScene.hpp"
+#include "scenes/GameScenes.hpp"
+#include "state/GameConstants.hpp"
+
+namespace {
+
+// The assembled race scene: what the level set-up, the HUD and the panels get from it.
+class GamePlaySceneTest : public ::testing::Test {
+protected:
+    eng::Engine engine;
+    std::filesystem::path dir;
+    GamePlayManager* gpm = nullptr;
+    LevelManager* lm = nullptr;
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-gameplay-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
+        eng::PlayerPrefs::close();
+        GameConstants::resetToInitial();
+        GameScenes::registerAll(engine);
+    }
+    void TearDown() override {
+        eng::PlayerPrefs::close();
+        GameConstants::resetToInitial();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void load(int mode, int level, int bike = 1) {
+        GameConstants::activeMode = mode;
+        GameConstants::activeLevel = level;
+        GameConstants::activeCharacter = bike;
+        ASSERT_TRUE(engine.loadSceneNow(GamePlayScene::name));
+        engine.step(1.0 / 60);
+        gpm = eng::Object::FindObjectOfType<GamePlayManager>();
+        ASSERT_TRUE(gpm);
+        lm = gpm->lm;
+    }
+    void seconds(double s) { engine.run(s, 1.0 / 60); }
+};
+
+TEST_F(GamePlaySceneTest, HoldsEveryLevelAndShowsTheChosenOne) {
+    load(2, 7, 4);  // snow level 7 runs on track 6
+    ASSERT_EQ(lm->levels.size(), 16u);
+    ASSERT_EQ(lm->players.size(), 10u);
+    ASSERT_EQ(lm->enemies.size(), 16u);
+    for (int t = 0; t < 16; ++t) {
+        EXPECT_EQ(lm->levels[t]->activeSelf(), t == 6) << t;
+        EXPECT_EQ(lm->enemies[t]->transform().childCount(), 4) << t;
+    }
+    EXPECT_TRUE(lm->snowLevels[6]->activeInHierarchy());
+    EXPECT_FALSE(lm->dirtLevels[6]->activeInHierarchy());
+    EXPECT_EQ(gpm->player, lm->players[3]);
+    EXPECT_EQ(gpm->mainCam->GetComponent<BikeCamera>()->target.get(), &gpm->player->transform());
+    // The racers every ranking and standing needs: a clock and a track point on the bike and each car.
+    EXPECT_TRUE(gpm->player->GetComponent<enemyTimer>() && gpm->player->GetComponent<TrackPoint>());
+    EXPECT_EQ(gpm->player->name, "Player");
+    for (eng::Transform* car : lm->enemies[6]->transform().children()) {
+        EXPECT_EQ(car->gameObject().tag, "Enemy");
+        EXPECT_TRUE(car->GetComponent<enemyTimer>() && car->GetComponent<TrackPoint>());
+        EXPECT_FALSE(car->GetComponent<Drovak_CarControllerV3>()->canControl);  // held for the countdown
+    }
+    EXPECT_FALSE(gpm->mainCanvas->activeSelf());
+    seconds(3.8);
+    EXPECT_TRUE(gpm->mainCanvas->activeSelf());
+    for (eng::Transform* car : lm->enemies[6]->transform().children())
+        EXPECT_TRUE(car->GetComponent<Drovak_CarControllerV3>()->canControl);
+    EXPECT_EQ(RankManager::instance->txtRanks.size(), 5u);
+    EXPECT_TRUE(gpm->RacePositionText->text.starts_with("POS : "));
+}
+
+TEST_F(GamePlaySceneTest, PanelsWorkFromTheirButtons) {
+    load(1, 2);
+    seconds(4);
+    EXPECT_TRUE(eng::UiDriver::press("Pause"));
+    EXPECT_TRUE(eng::UiDriver::isShown("Pause Panel"));
+    EXPECT_EQ(eng::Time::timeScale(), 0);
+    EXPECT_TRUE(eng::UiDriver::press("Pause Panel/Resume"));
+    EXPECT_EQ(eng::Time::timeScale(), 1);
+    EXPECT_TRUE(eng::UiDriver::press("Got It"));
+    EXPECT_FALSE(eng::UiDriver::isShown("Tutorial"));
+
+    // A loss, then leaving through the confirmation panel to the main menu's (stand-in) scene.
+    GameConstants::isLevelFail = true;
+    engine.step(1.0 / 60);
+    EXPECT_TRUE(eng::UiDriver::isShown("Level Fail Panel"));
+    EXPECT_TRUE(eng::UiDriver::press("Level Fail Panel/Main Menu"));
+    EXPECT_TRUE(eng::UiDriver::isShown("Confirm Panel"));
+    EXPECT_TRUE(eng::UiDriver::press("Confirm Panel/Yes"));
+    seconds(3.1);
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "MainMenu");
+}
+
+TEST_F(GamePlaySceneTest, TheLastLevelOffersNoRaceBeyondIt) {
+    load(1, 16);
+    GameConstants::isLevelComplete = true;
+    seconds(3.2);
+    EXPECT_TRUE(eng::UiDriver::isShown("Level Complete Panel"));
+    EXPECT_FALSE(eng::UiDriver::isShown("Level Complete Panel/Next Level"));
+    EXPECT_FALSE(eng::UiDriver::isShown("Level Complete Panel/Play On"));
+    EXPECT_TRUE(eng::UiDriver::isShown("Level Complete Panel/Replay"));
+    EXPECT_EQ(GameConstants::activeLevel, 17);  // the counters may read 17
+    EXPECT_TRUE(eng::UiDriver::press("Level Complete Panel/Replay"));
+    engine.step(1.0 / 60);
+    engine.step(1.0 / 60);
+    EXPECT_EQ(GameConstants::activeLevel, 16);
+    EXPECT_EQ(eng::SceneManager::activeSceneName(), "GamePlay");
+}
+
+}  // namespace
