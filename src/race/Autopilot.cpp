@@ -85,7 +85,7 @@ void Autopilot::ride(float dt) {
     float off = Vector3::SignedAngle(flat(bike.forward()), flat(aim - bike.position()), Vector3::up());
     camera_->BikeSteer(std::clamp(off / tuning.fullSteerAngle, -1.0f, 1.0f));
 
-    const float allowed = allowedSpeed(course_, at);
+    const float allowed = std::min(allowedSpeed(course_, at), headingSpeed(off));
     // Nose up past the limit: ease off, or the wheelie becomes a loop.
     const bool wheelie = std::asin(std::clamp(bike.forward().y, -1.0f, 1.0f)) * eng::Mathf::Rad2Deg > tuning.wheelieLimit;
     if (speed > allowed + tuning.brakeMargin) {
@@ -170,6 +170,12 @@ float Autopilot::cornerSpeed(float degrees, float metres) const {
     float v = tuning.straightSpeed;
     if (radians > 1e-3f) v = std::sqrt(tuning.cornerGrip * dare * std::max(metres, 1.0f) / radians);
     return std::clamp(v, tuning.slowCornerSpeed, tuning.straightSpeed * dare);
+}
+
+float Autopilot::headingSpeed(float degrees) const {
+    // At speed the bars barely turn; a bike that must turn hard has to slow down first, or it runs on in a
+    // wide arc away from the course.
+    return std::abs(degrees) > tuning.turnBackAngle ? tuning.slowCornerSpeed : eng::Mathf::Infinity;
 }
 
 float Autopilot::allowedSpeed(const std::vector<Vector3>& course, const OnCourse& at) const {

@@ -35,6 +35,9 @@ public:
     float cornerSpeed(float degrees, float metres) const;
     /// The highest speed now from which the bike can still slow for every turn within the brake look-ahead.
     float allowedSpeed(const std::vector<eng::Vector3>& course, const OnCourse& at) const;
+    /// The speed at which the bike can make the turn to its aim, `degrees` off its heading: unlimited for
+    /// a small correction, the slow corner speed for a turn back (thrown wide, or past the end of the course).
+    float headingSpeed(float degrees) const;
     /// The nearest point of `course` to `p` on the segments from `from − 2` to `from + 6` (ground plane).
     static OnCourse locate(const std::vector<eng::Vector3>& course, eng::Vector3 p, int from);
     /// The point `metres` further along `course` from `at` (its last point at most).

@@ -25,6 +25,7 @@ AutopilotTuning AutopilotTuning::read(const eng::DataFile& file) {
     t.stuckFor = r.numberF("stuckFor", 0.1, 60);
     t.reverseFor = r.numberF("reverseFor", 0, 10);
     t.offCourse = r.numberF("offCourse", 1, 1000);
+    t.turnBackAngle = r.numberF("turnBackAngle", 1, 180);
     t.trafficLookAhead = r.numberF("trafficLookAhead", 0, 200);
     t.passClearance = r.numberF("passClearance", 0, 20);
     return t;

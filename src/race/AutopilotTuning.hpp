@@ -26,6 +26,7 @@ struct AutopilotTuning {
     float stuckFor = 3;             ///< s stuck before it resets and backs off
     float reverseFor = 1.2f;        ///< s of reversing after a reset for being stuck
     float offCourse = 12;           ///< m from the course beyond which it heads straight back
+    float turnBackAngle = 45;       ///< degrees off its aim beyond which it slows to the slow corner speed
     float trafficLookAhead = 25;    ///< m ahead it watches for opponents in its path
     float passClearance = 3;        ///< m sideways it keeps from an opponent it passes
 

@@ -56,6 +56,10 @@ TEST_F(AutopilotMathTest, SlowsInTimeForTurnsAhead) {
     const float farCorner = pilot.allowedSpeed(ell, Autopilot::locate(ell, {0, 0, 70}, 1));
     EXPECT_LT(nearCorner, farCorner);
     EXPECT_LT(farCorner, cap);
+    // A bike thrown wide of its aim slows to turn back; a small correction costs no speed.
+    EXPECT_EQ(pilot.headingSpeed(pilot.tuning.turnBackAngle - 1), eng::Mathf::Infinity);
+    EXPECT_EQ(pilot.headingSpeed(-120), pilot.tuning.slowCornerSpeed);
+    EXPECT_EQ(pilot.headingSpeed(pilot.tuning.turnBackAngle + 1), pilot.tuning.slowCornerSpeed);
     // Braking from the allowed speed at the assumed deceleration just makes the corner's speed.
     const float v = nearCorner, d = 5;
     EXPECT_NEAR(v * v - 2 * pilot.tuning.brakeDecel * d, std::pow(pilot.cornerSpeed(90, 50), 2), 1.0f);
