@@ -206,6 +206,7 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
 
     r.decided = w.won || w.lost;
     r.won = w.won;
+    r.decidedAt = w.decidedAt;
     if (w.finish)
         for (int i = 0; i < w.finish->count; ++i)
             if (eng::GameObject* racer = w.finish->EnteredPlayers[i].get()) {
@@ -271,6 +272,7 @@ nlohmann::json RaceRunner::json(const Result& r) const {
     j["coinsPaid"] = r.coinsPaid;
     j["unlockedLevels"] = r.unlockedAfter;
     j["levelUnlocked"] = r.unlockedAfter > r.unlockedBefore;
+    j["decidedAt"] = r.decidedAt >= 0 ? nlohmann::json(r.decidedAt) : nlohmann::json(nullptr);
     j["simulatedSeconds"] = r.simulatedSeconds;
     j["wallSeconds"] = r.wallSeconds;
     return j;

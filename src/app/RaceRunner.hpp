@@ -41,6 +41,7 @@ public:
         std::vector<Opponent> opponents;
         int coinsPaid = 0;
         int unlockedBefore = 0, unlockedAfter = 0;  ///< the mode's unlock counter
+        double decidedAt = -1;  ///< race time at which the result was shown
         double simulatedSeconds = 0, wallSeconds = 0;
     };
 

@@ -10,6 +10,7 @@
 #include "platform/sdk/AnalyticsService.hpp"
 #include "platform/sdk/SdkRuntime.hpp"
 #include "platform/sdk/SdkSettings.hpp"
+#include "race/LevelTable.hpp"
 #include "state/GameConstants.hpp"
 
 namespace {
@@ -89,6 +90,37 @@ TEST_F(RaceRunnerTest, TheSameSeedGivesTheSameRace) {
     }
     for (std::size_t i = 0; i < a.opponents.size(); ++i) EXPECT_EQ(a.opponents[i].progress, b.opponents[i].progress);
     EXPECT_EQ(a.simulatedSeconds, b.simulatedSeconds);
+}
+
+TEST_F(RaceRunnerTest, EveryRaceOfBothModesRunsToAResultAndTheOpponentsKeepGoing) {
+    // The autopilot on bike 1 rides all 32 races. Each must be decided within its time limit, and the
+    // opponents must not be left stuck: in nearly every race each car finishes or covers most of the course
+    // (a car can still be unlucky in a pile-up, which is why the bar is not all 32).
+    int racesWithEveryOpponentGoing = 0;
+    std::string stuck;
+    for (int mode : {1, 2})
+        for (int level = 1; level <= 16; ++level) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(level));
+            RaceRunner::Result r = race(mode, level, 1);
+            ASSERT_TRUE(r.decided);
+            EXPECT_LE(r.decidedAt, LevelTable::get().timeLimit(level) + 0.5);
+            ASSERT_EQ(r.opponents.size(), 4u);
+            bool going = true;
+            for (const RaceRunner::Opponent& o : r.opponents) {
+                EXPECT_TRUE(o.progress >= 0 && o.progress <= 1) << o.name;
+                if (!o.finished && o.progress < 0.8f) {
+                    going = false;
+                    stuck += " m" + std::to_string(mode) + "l" + std::to_string(level) + ":" + o.name;
+                }
+            }
+            racesWithEveryOpponentGoing += going;
+            // The table lists each finisher once, in order, with the time its clock showed.
+            for (std::size_t i = 0; i < r.standings.size(); ++i) {
+                EXPECT_EQ(r.standings[i].place, static_cast<int>(i) + 1);
+                EXPECT_FALSE(r.standings[i].time.empty());
+            }
+        }
+    EXPECT_GE(racesWithEveryOpponentGoing, 29) << "left behind:" << stuck;
 }
 
 }  // namespace
