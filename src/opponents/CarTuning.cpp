@@ -126,6 +126,7 @@ CarTuning CarTuning::Parse(const DataNode& n) {
     t.downforce = c.numberF("downforce", 0, 100);
     t.tractionControl = c.booleanOr("tractionControl", t.tractionControl);
     t.antiLockBrakes = c.booleanOr("antiLockBrakes", t.antiLockBrakes);
+    t.rightingTime = c.numberOr("rightingTime", t.rightingTime, 0, 600);
     return t;
 }
 

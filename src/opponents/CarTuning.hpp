@@ -58,6 +58,9 @@ struct CarTuning {
     float downforce = 1.0f;          ///< N per (km/h)² pushing the car onto the road
     bool tractionControl = true;     ///< ease the drive off a wheel that spins past its grip
     bool antiLockBrakes = true;      ///< ease the brake off a wheel that locks
+    /// s a car under control may lie on its side or roof, all but still, before it is set back on its
+    /// wheels where it lies (0 = never). Nothing in the driver's recovery can right a car that is over.
+    float rightingTime = 3.0f;
 
     /// Height of the car's origin above flat ground with the springs at their target position, m.
     float RideHeight() const { return wheelRadius + suspensionDistance * (1.0f - targetPosition) - wheelHeight; }

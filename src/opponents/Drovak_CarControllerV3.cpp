@@ -34,6 +34,10 @@ constexpr float kMsToKmh = 3.6f;
 constexpr float kRpmToRadS = 2.0f * Mathf::PI / 60.0f;
 // Below this the player's car may change between forward and reverse.
 constexpr float kDirectionChangeSpeed = 0.5f;  // m/s
+// A car whose up axis has dropped below this height lies on its side or roof; below this speed it is
+// no longer tumbling and can be counted as stuck there.
+constexpr float kOverUp = 0.3f;
+constexpr float kStillSpeed = 5.0f;  // km/h
 
 float finiteOr0(float v) { return std::isfinite(v) ? v : 0.0f; }
 
@@ -70,6 +74,7 @@ void Drovak_CarControllerV3::FixedUpdate() {
     applyAntiRoll(FrontLeftWheelCollider, FrontRightWheelCollider);
     applyAntiRoll(RearLeftWheelCollider, RearRightWheelCollider);
     applyDownforce();
+    rightIfOver(dt);
 }
 
 void Drovak_CarControllerV3::readPlayerControls() {
@@ -225,6 +230,29 @@ Vector3 Drovak_CarControllerV3::wheelPosition(const WheelCollider& w) const {
     // A wheel mounted straight on the car is placed from the pose already read, without a walk up its parents.
     if (t.parent() == &transform()) return pose_.position + pose_.rotation * t.localPosition();
     return t.position();
+}
+
+void Drovak_CarControllerV3::rightIfOver(float dt) {
+    const bool over = (pose_.rotation * Vector3::up()).y < kOverUp && speed < kStillSpeed;
+    if (!rigid_ || !canControl || tuning.rightingTime <= 0.0f || !over) {
+        overTimer_ = 0.0f;
+        return;
+    }
+    overTimer_ += dt;
+    if (overTimer_ >= tuning.rightingTime) setUpright();
+}
+
+void Drovak_CarControllerV3::setUpright() {
+    overTimer_ = 0.0f;
+    Vector3 nose = pose_.rotation * Vector3::forward();
+    nose.y = 0;
+    // A car standing on its nose or tail has no heading left in its nose: its roof points the old way.
+    if (nose.sqrMagnitude() < 0.01f) nose = Vector3::Scale(pose_.rotation * Vector3::up(), {1, 0, 1});
+    if (nose.sqrMagnitude() < 1e-6f) nose = Vector3::forward();
+    const Vector3 lift = Vector3::up() * (tuning.RideHeight() + tuning.bodySize.y);
+    transform().SetPositionAndRotation(pose_.position + lift, Quaternion::LookRotation(nose.normalized()));
+    rigid_->setVelocity(Vector3::zero());
+    rigid_->setAngularVelocity(Vector3::zero());
 }
 
 void Drovak_CarControllerV3::applyDownforce() {

@@ -96,6 +96,10 @@ private:
     /// One axle's anti-roll bar.
     void applyAntiRoll(eng::WheelCollider* left, eng::WheelCollider* right);
     void applyDownforce();
+    /// Counts the time the car lies over, all but still, and sets it back on its wheels once it is up.
+    void rightIfOver(float dt);
+    /// The car lifted clear of the ground where it lies, level, nose along its old heading, at rest.
+    void setUpright();
     /// World position of a wheel's mount.
     eng::Vector3 wheelPosition(const eng::WheelCollider& w) const;
 
@@ -104,6 +108,7 @@ private:
     float forward_ = 0.0f;  // speed along the nose as the step started, m/s
     Drovak_Settings* settings_ = nullptr;
     float shiftTimer_ = 0.0f;
+    float overTimer_ = 0.0f;  // s lying over, all but still
     int nextGear_ = 0;
     // Per wheel, the share of drive and brake torque the grip aids let through.
     std::array<float, 4> driveShare_{1, 1, 1, 1};

@@ -123,6 +123,27 @@ TEST_F(CarControllerTest, OutOfControlTheCarRollsToAStopWhateverItsInputs) {
     EXPECT_LT(Vector3::Distance(position(), stopped), 0.02f);
 }
 
+TEST_F(CarControllerTest, ACarLeftOnItsRoofIsSetBackOnItsWheelsWhileItRaces) {
+    // Rolled onto its roof, nose east: nothing the wheels do can right it.
+    c->transform().SetPositionAndRotation({0, 1.0f, 0}, Quaternion::Euler(0, 90, 180));
+    c->gasInput = 1;
+    run(c->tuning.rightingTime - 0.5);
+    EXPECT_LT(c->transform().up().y, 0.0f) << "not before its time";
+    for (int i = 0; i < 60 && c->transform().up().y < 0.95f; ++i) engine.step(kFrame);
+    EXPECT_GT(c->transform().up().y, 0.95f);
+    EXPECT_NEAR(heading(), 90.0f, 2.0f) << "it keeps its heading";
+    EXPECT_LT(Vector3::Distance(Vector3::Scale(position(), {1, 0, 1}), {0, 0, 0}), 0.5f) << "where it lay";
+    run(3.0);
+    EXPECT_GT(c->speed, 10.0f) << "and drives on";
+
+    // Out of control (held at the start or after the race) it is left as it lies.
+    c->gasInput = 0;
+    c->canControl = false;
+    c->transform().SetPositionAndRotation({20, 1.0f, 0}, Quaternion::Euler(0, 0, 180));
+    run(c->tuning.rightingTime + 2);
+    EXPECT_LT(c->transform().up().y, 0.0f);
+}
+
 TEST_F(CarControllerTest, InputsThatAreNotFiniteCountAsNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     c->gasInput = nan;
