@@ -401,6 +401,15 @@ TEST(BikeControlTest, EngineSoundsIdleAtRestAndRiseUnderLoad) {
         r.pedal(1.0f);
         return true;
     });
+    // Just after a gear change the low note carries for a moment: listen half a second into a gear.
+    int gear = r.bike().currentGear;
+    double inGear = 0;
+    r.ride(5.0, [&] {
+        r.pedal(1.0f);
+        inGear = r.bike().currentGear == gear ? inGear + BikeRide::kFrame : 0.0;
+        gear = r.bike().currentGear;
+        return inGear < 0.5;
+    });
     EXPECT_GT(r.bike().Pitch, 1.0f);
     EXPECT_EQ(s.HighEngine->pitch, r.bike().Pitch);
     EXPECT_GT(s.HighEngine->volume, s.LowEngine->volume);
