@@ -11,6 +11,7 @@
 #include "platform/media/Light.hpp"
 #include "platform/media/ParticleSystem.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/physics/Physics.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/WheelCollider.hpp"
 #include "platform/physics/WheelHit.hpp"
@@ -33,6 +34,15 @@ const Vector3 kAirCenterOfMass{0.0f, 0.2f, 0.0f};
 constexpr float kMinSlip = 0.01f;
 // Roll drift, degrees, below which the body is left alone.
 constexpr float kRollTolerance = 0.001f;
+// Traction aid: the share of the back tyre's peak grip the drive may use (a little short of the peak, so the
+// tyre settles just below it rather than running over it), how fast the drive is eased off a tyre that spins
+// anyway (share kept per step, never below the floor) and how fast it comes back (share per second).
+constexpr float kTractionGrip = 0.95f;
+constexpr float kTractionCut = 0.7f;
+constexpr float kTractionFloor = 0.1f;
+constexpr float kTractionReturn = 3.0f;
+// Share of the drive that would lift the front wheel that the aid lets through.
+constexpr float kFrontHold = 0.8f;
 }  // namespace
 
 // --- Pure helpers ----------------------------------------------------------------------------------------
@@ -440,7 +450,49 @@ void BikeControl::motorTorque(float efficiency) {
         } else {
             col.motorTorque = curTorque * gearRatio() * efficiency + col.motorTorque * 0.9f;
         }
+        tractionControl(col);
     }
+}
+
+void BikeControl::tractionControl(WheelCollider& col) {
+    // The engine's torque alone, several times what the back tyre can pass, would spin the tyre far past the
+    // peak of its grip curve, where it pushes with half its grip and holds no line. So the drive never asks
+    // more of the tyre than its load can carry just short of that peak, and should the tyre spin past it all
+    // the same (a bump, a landing) the drive is eased off until it grips again.
+    WheelHit hit;
+    if (!bikeSetting.tractionControl || !col.GetGroundHit(hit)) {
+        driveShare_ = 1.0f;
+        return;
+    }
+    const float torque = col.motorTorque;
+    const float direction = torque < 0.0f ? -1.0f : 1.0f;
+    const float spin = -hit.forwardSlip * direction;  // > 0 while the drive turns the tyre faster than the ground
+    if (spin > col.forwardFriction.extremumSlip)
+        driveShare_ = std::fmax(kTractionFloor, driveShare_ * kTractionCut);
+    else
+        driveShare_ = std::fmin(1.0f, driveShare_ + kTractionReturn * Time::deltaTime());
+    const float grip = hit.force * col.forwardFriction.peak() * col.radius * kTractionGrip;
+    const float limit = std::fmin(grip, direction > 0.0f ? wheelieLimit(hit) : grip);
+    col.motorTorque = direction * std::fmin(std::fabs(torque), limit) * driveShare_;
+}
+
+float BikeControl::wheelieLimit(const WheelHit& back) {
+    // A push F at the back tyre takes F × height / wheelbase off the front wheel (the centre of mass's height
+    // over the back contact, the wheelbase between the contacts), so the drive that would leave the front
+    // with no load at all is its weight × wheelbase / height, times the tyre's radius. The wheelie belongs to
+    // the visible body alone: the drive stays short of that.
+    const WheelCollider* front = wheels[0].collider;
+    const WheelCollider* rear = wheels[1].collider;
+    WheelHit hit;
+    // Off a crest or a kerb the front may leave the ground alone: the last limit holds until it is back.
+    if (!front || !front->enabled() || !front->GetGroundHit(hit)) return wheelieLimit_;
+    const Vector3 up = transform().up();
+    const float height = Vector3::Dot(myRigidbody->worldCenterOfMass() - back.point, up);
+    const float base = Vector3::Dot(hit.point - back.point, back.forwardDir);
+    const float frontWeight = front->sprungMass() * Physics::gravity().magnitude();
+    wheelieLimit_ = height > 0.01f && base > 0.01f ? kFrontHold * frontWeight * base / height * rear->radius
+                                                   : std::numeric_limits<float>::infinity();
+    return wheelieLimit_;
 }
 
 void BikeControl::steering() {

@@ -3,6 +3,7 @@
 /// physics step it runs the gearbox, the engine, torque, brakes, steering, boost, dust and engine sounds;
 /// each frame it leans and pitches the visible body and keeps the physics body from rolling over.
 #include <array>
+#include <limits>
 #include <span>
 
 #include "bike/BikeLights.hpp"
@@ -22,6 +23,7 @@ class Collider;
 class GameObject;
 class ParticleSystem;
 class Rigidbody;
+class WheelCollider;
 struct WheelHit;
 }  // namespace eng
 
@@ -118,6 +120,8 @@ private:
     void noGroundContact(int i);
     void airborne();
     void motorTorque(float efficiency);
+    void tractionControl(eng::WheelCollider& col);
+    float wheelieLimit(const eng::WheelHit& back);
     void steering();
     void engineSound();
     void manualShifting();
@@ -136,4 +140,8 @@ private:
         eng::Handle<eng::AudioSource> dustSound;
     };
     std::array<WheelParts, 2> parts_;
+    // Traction aid: the share of the drive it lets through, and the drive that would lift the front wheel
+    // as last measured with both wheels down.
+    float driveShare_ = 1.0f;
+    float wheelieLimit_ = std::numeric_limits<float>::infinity();
 };

@@ -33,6 +33,7 @@ struct BikeSetting {
     float idleRPM = 700.0f;                         ///< engine idle speed
     float stiffness = 1.0f;                         ///< tyre grip multiplier
     bool automaticGear = true;                      ///< automatic gearbox
+    bool tractionControl = true;                    ///< ease the drive off a back wheel that spins
     std::array<float, 6> gears{-10.0f, 9.0f, 6.0f, 4.5f, 3.0f, 2.5f};  ///< reverse, then five forward ratios
     float LimitBackwardSpeed = 60.0f;               ///< top speed in reverse (HUD units)
     float LimitForwardSpeed = 220.0f;               ///< top speed forwards (HUD units)

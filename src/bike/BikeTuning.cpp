@@ -82,6 +82,7 @@ void BikeTuning::readSetting(const DataNode& b, BikeSetting& s) {
     if (s.shiftDownRPM >= s.shiftUpRPM) down.fail("an engine speed below shiftUpRPM (" + std::to_string(int(s.shiftUpRPM)) + ")");
     s.stiffness = b["stiffness"].numberF(0.1, 10.0);
     s.automaticGear = b["automaticGear"].boolean();
+    s.tractionControl = b["tractionControl"].boolean();
     DataNode gears = b["gears"];
     if (gears.size() != s.gears.size()) gears.fail("six gear ratios: reverse, then five forward gears");
     s.gears[0] = gears.at(0).numberF(-100.0, -0.1);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BikeRide.hpp"
+#include "platform/physics/WheelHit.hpp"
 #include "platform/ui/Text.hpp"
 
 using eng::Mathf;
@@ -11,6 +12,12 @@ using G = BikeTestGround;
 
 namespace {
 float hudSpeed(BikeRide& r) { return std::stof(r.made.speedText->text); }
+
+// How far the back tyre turns faster than the ground under it (its forward slip, positive under drive).
+float backSpin(BikeRide& r) {
+    eng::WheelHit hit;
+    return r.bike().wheels[1].collider->GetGroundHit(hit) ? -hit.forwardSlip : 0.0f;
+}
 
 // Seconds from a standing start until the bike has covered `metres` at full throttle.
 double standingStart(int bike, float metres) {
@@ -26,28 +33,52 @@ double standingStart(int bike, float metres) {
 }  // namespace
 
 TEST(BikeRideTest, FullThrottleFromRestPassesHundredOnTheHud) {
-    // Bike 1 on the standard settings spins its back wheel off the line and needs a little over 7 s;
-    // the dearer bikes get there sooner.
+    // Bike 1 on the standard settings gets there within 6 s, the traction aid keeping its back tyre near
+    // the peak of its grip; the dearer bikes get there sooner.
     struct Case {
         int bike;
         double within;
-    } cases[] = {{1, 8.0}, {6, 6.0}, {10, 5.0}};
+    } cases[] = {{1, 6.0}, {6, 5.0}, {10, 4.5}};
     for (auto c : cases) {
         BikeRide r(c.bike);
         r.place(G::kStreetLane);
         EXPECT_EQ(r.made.speedText->text, "0");
-        float worstPitch = 0;
+        float worstPitch = 0, worstSpin = 0;
+        bool frontUp = false;
         double t = r.ride(20.0, [&] {
             r.pedal(1.0f);
             worstPitch = std::fmax(worstPitch, std::fabs(r.pitch()));
+            worstSpin = std::fmax(worstSpin, backSpin(r));
+            frontUp |= !r.bike().wheels[0].collider->isGrounded();
             return hudSpeed(r) < 100.0f;
         });
         EXPECT_GE(hudSpeed(r), 100.0f) << "bike " << c.bike;
         EXPECT_LT(t, c.within) << "bike " << c.bike << " took " << t << " s to show 100";
         EXPECT_GE(r.bike().currentGear, 3) << "the automatic box shifted up on the way";
         EXPECT_LT(worstPitch, 5.0f) << "no wheelie or loop under full throttle";
+        EXPECT_FALSE(frontUp) << "bike " << c.bike << ": the front wheel stays down";
+        EXPECT_LT(worstSpin, r.bike().wheels[1].collider->forwardFriction.extremumSlip)
+            << "bike " << c.bike << ": the back tyre stays short of its grip peak";
         EXPECT_NEAR(r.roll(), 0.0f, 0.5f);
     }
+}
+
+TEST(BikeRideTest, WithoutTheTractionAidTheBackTyreSpinsAndTheBikeIsSlower) {
+    auto run = [](bool aid, float& worstSpin) {
+        BikeRide r(1);
+        r.bike().bikeSetting.tractionControl = aid;
+        r.place(G::kStreetLane);
+        worstSpin = 0;
+        return r.ride(20.0, [&] {
+            r.pedal(1.0f);
+            worstSpin = std::fmax(worstSpin, backSpin(r));
+            return hudSpeed(r) < 100.0f;
+        });
+    };
+    float spinWith, spinWithout;
+    double with = run(true, spinWith), without = run(false, spinWithout);
+    EXPECT_GT(spinWithout, 10.0f * spinWith);
+    EXPECT_GT(without, with + 1.0) << "with the aid " << with << " s, without " << without << " s";
 }
 
 TEST(BikeRideTest, DearestBikeBeatsFirstBikeOverFiveHundredMetres) {

@@ -47,6 +47,7 @@ TEST(BikeTuningTest, BikeOneRidesOnTheStandardSettings) {
     EXPECT_EQ(s.idleRPM, d.idleRPM);
     EXPECT_EQ(s.stiffness, d.stiffness);
     EXPECT_EQ(s.automaticGear, d.automaticGear);
+    EXPECT_EQ(s.tractionControl, d.tractionControl);
     EXPECT_EQ(s.gears, d.gears);
     EXPECT_EQ(s.LimitBackwardSpeed, d.LimitBackwardSpeed);
     EXPECT_EQ(s.LimitForwardSpeed, d.LimitForwardSpeed);
