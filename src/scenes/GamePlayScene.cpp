@@ -178,6 +178,9 @@ private:
             if (auto* driver = car.GetComponent<Drovak_AICarController>()) {
                 driver->limitSpeed = true;
                 driver->maximumSpeed = r.maximumSpeed;
+                // Rays level with the car meet the land ahead on every climb; only what stands on the
+                // ground is an obstacle.
+                driver->obstacleLayers = ~(1 << TrackBuilder::groundLayer);
             }
             car.AddComponent<enemyTimer>();
             car.AddComponent<TrackPoint>();

@@ -208,6 +208,7 @@ void TrackBuilder::buildHeavy(GameObject& root, const TrackData& data, const Tra
 void TrackBuilder::buildLand(GameObject& root, const TrackData& data, const TrackTerrain& terrain) {
     GameObject& land = child(root, "Terrain");
     land.tag = "ground";
+    land.layer = groundLayer;
     land.transform().setLocalPosition({terrain.origin().x, 0.0f, terrain.origin().z});
     land.AddComponent<eng::TerrainCollider>().setHeights(terrain.columns(), terrain.rows(), terrain.heights(),
                                                          terrain.sizeX(), terrain.sizeZ());
@@ -253,6 +254,7 @@ void TrackBuilder::buildSurfaces(GameObject& root, const TrackData& data, const 
         if (!parent) continue;
         GameObject& r = child(parent->gameObject(), "Road");
         r.tag = p.surface->tag;
+        r.layer = groundLayer;
         auto& collider = r.AddComponent<eng::MeshCollider>();
         collider.setMesh(*mesh);
         collider.setFriction(p.surface->friction);

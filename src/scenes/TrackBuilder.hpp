@@ -23,6 +23,9 @@ class TrackTerrain;
 class TrackBuilder {
 public:
     static constexpr int kTrackCount = 16;
+    /// Layer of the land and the road surfaces: what racers drive on rather than steer round. Clear of
+    /// the bike's and rider's layers (data/bikes.json), which the opponents' obstacle rays must still see.
+    static constexpr int groundLayer = 10;
 
     /// The file of a track index, relative to the content folder ("tracks/track_03.json").
     static std::string fileName(int trackIndex);

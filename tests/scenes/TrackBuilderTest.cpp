@@ -229,16 +229,30 @@ TEST_F(TrackBuilderTest, WallsCloseTheWorldAroundTheWholeRoad) {
         const TrackRoad& road = *t.root->GetComponent<TrackGeometry>()->road();
         const TrackTerrain& land = *t.root->GetComponent<TrackGeometry>()->terrain();
         // Rays level with the road, out to the four sides, all meet a wall (or rising land) before 3 km.
-        for (float s = 0; s < road.length(); s += 250.0f)
-            for (Vector3 dir : {Vector3::right(), Vector3::left(), Vector3::forward(), Vector3::back()}) {
-                RaycastHit hit;
-                ASSERT_TRUE(Physics::Raycast(road.centre(s) + Vector3::up() * 1.5f, dir, hit, 3000.0f)) << index << " at " << s;
-            }
+        // On the layers the opponents' obstacle rays test, the land and road are not there.
+        const int obstacles = ~(1 << TrackBuilder::groundLayer);
+        for (float s = 0; s < road.length(); s += 250.0f) {
+            Vector3 from = road.centre(s) + Vector3::up() * 1.5f;
+            RaycastHit hit;
+            for (Vector3 dir : {Vector3::right(), Vector3::left(), Vector3::forward(), Vector3::back()})
+                ASSERT_TRUE(Physics::Raycast(from, dir, hit, 3000.0f)) << index << " at " << s;
+            EXPECT_FALSE(Physics::Raycast(from, Vector3::down(), hit, 50.0f, obstacles)) << index << " at " << s;
+        }
         Transform* walls = t.root->transform().Find("Walls");
         for (Transform* w : walls->children()) {
             Bounds b = w->gameObject().GetComponent<BoxCollider>()->bounds();
             EXPECT_GT(b.max().y, land.maxHeight() + 10.0f);
             EXPECT_LT(b.min().y, land.minHeight());
+            // ... but the walls are, through the land that climbs to them: from 20 m inside, straight out.
+            Vector3 out = b.center - land.origin() - Vector3{land.sizeX(), 0, land.sizeZ()} * 0.5f;
+            out = std::fabs(out.x) > std::fabs(out.z) ? Vector3{out.x > 0 ? 1.0f : -1.0f, 0, 0}
+                                                      : Vector3{0, 0, out.z > 0 ? 1.0f : -1.0f};
+            Vector3 face = b.center - Vector3::Scale(out, b.extents);
+            Vector3 from = face - out * 20.0f;
+            from.y = land.minHeight();
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(from, out, hit, 30.0f, obstacles)) << index << " " << w->gameObject().name;
+            EXPECT_EQ(hit.collider->gameObject().name, w->gameObject().name);
         }
         t.root->SetActive(false);
     }

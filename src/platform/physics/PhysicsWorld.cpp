@@ -17,7 +17,8 @@
 //
 // Filtering. Broadphase groups keep static scenery from pairing with static scenery and triggers from pairing
 // with static scenery (a trigger reports bodies and other triggers), and a pair filter drops a body's own
-// triggers against the body. Queries filter by layer and trigger flag per collider in their callbacks.
+// triggers against the body. Queries filter by layer and trigger flag per collider in their callbacks, and
+// before any shape test for objects that hold one collider alone.
 //
 // Cost. Wheel rays take one broadphase query per body and meet heightfields cell by cell themselves; the
 // heightfield answers contact queries that lie wholly above its ground at once (a car's body riding on its
@@ -100,6 +101,18 @@ Vector3 centerOf(const Collider& c) {
         default: return {};
     }
 }
+
+/// Which colliders a query accepts.
+struct QueryFilter {
+    int layerMask = ~0;
+    bool triggers = false;
+    int ignoreBody = -1;  // a body slot whose colliders are skipped (a wheel's own body)
+    bool accepts(const Collider& c, int body) const {
+        if (c.isTrigger() && !triggers) return false;
+        if (ignoreBody >= 0 && body == ignoreBody) return false;
+        return (layerMask >> (c.gameObject().layer & 31)) & 1;
+    }
+};
 
 float maxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
@@ -320,6 +333,27 @@ struct PhysicsWorld::Impl {
         if (kids.empty()) return -1;
         if (child < 0 || child >= static_cast<int>(kids.size())) child = 0;
         return kids[static_cast<std::size_t>(child)];
+    }
+
+    /// The collider `o` holds when it holds one alone (scenery, a trigger, a body of one solid collider),
+    /// or -1.
+    int soleCollider(const btCollisionObject* o) const {
+        if (o->getUserIndex() >= 0) return o->getUserIndex();
+        int b = o->getUserIndex2() - 1;
+        if (b < 0) return -1;
+        const auto& kids = bodies[static_cast<std::size_t>(b)].children;
+        return kids.size() == 1 ? kids.front() : -1;
+    }
+
+    /// Whether a query could accept anything `o` holds, decided before Bullet meets its shape: a ray the
+    /// layer mask leaves out then never walks a road mesh or a heightfield only to be refused at the hit.
+    bool mayAccept(const QueryFilter& f, const btCollisionObject* o) const {
+        if (!f.triggers && !o->hasContactResponse()) return false;
+        if (f.ignoreBody >= 0 && o->getUserIndex2() == f.ignoreBody + 1) return false;
+        int c = soleCollider(o);
+        if (c < 0) return true;
+        const ColliderSlot& slot = colliders[static_cast<std::size_t>(c)];
+        return f.accepts(*slot.c, slot.body);
     }
 
     /// The nearest registered body on the collider's object or above it, as a slot, or -1.
@@ -1027,18 +1061,6 @@ struct PhysicsWorld::Impl {
 
 namespace {
 
-/// Which colliders a query accepts.
-struct QueryFilter {
-    int layerMask = ~0;
-    bool triggers = false;
-    int ignoreBody = -1;  // a body slot whose colliders are skipped (a wheel's own body)
-    bool accepts(const Collider& c, int body) const {
-        if (c.isTrigger() && !triggers) return false;
-        if (ignoreBody >= 0 && body == ignoreBody) return false;
-        return (layerMask >> (c.gameObject().layer & 31)) & 1;
-    }
-};
-
 /// The compound child a ray met (Bullet reports it as the triangle index of the shape info).
 int childOf(const btCollisionWorld::LocalRayResult& r) {
     return r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -1054,9 +1076,7 @@ struct PhysicsWorld::Impl::ClosestRay : btCollisionWorld::ClosestRayResultCallba
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (filter.ignoreBody >= 0 && o->getUserIndex2() == filter.ignoreBody + 1) return false;
-        return filter.triggers || o->hasContactResponse();
+        return impl.mayAccept(filter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int c = impl.resolve(r.m_collisionObject, childOf(r));
@@ -1081,8 +1101,7 @@ struct PhysicsWorld::Impl::EveryRay : btCollisionWorld::RayResultCallback {
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return filter.triggers || o->hasContactResponse();
+        return impl.mayAccept(filter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int c = impl.resolve(r.m_collisionObject, childOf(r));
@@ -1651,7 +1670,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
             : impl(impl), probe(probe), filter(f) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return o != probe && (filter.triggers || o->hasContactResponse());
+            return o != probe && impl.mayAccept(filter, o);
         }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
