@@ -31,6 +31,7 @@ void Component::refreshEnabled() {
     if (on == isOnNotified_) return;
     isOnNotified_ = on;
     if (on) {
+        gameObject_->scene().relist(*this);
         if (!started_ && !pendingStart_) {
             pendingStart_ = true;
             gameObject_->scene().pendingStart_.push_back(this);

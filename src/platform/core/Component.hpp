@@ -105,6 +105,7 @@ private:
     bool pendingStart_ = false;
     std::size_t passIndex_ = 0;  // place in the scene's pass list
     unsigned wants_ = kWantsFixed | kWantsUpdate | kWantsLate;
+    unsigned listed_ = 0;  // the scene's pass lists that hold it, by the same bits
 };
 
 }  // namespace eng

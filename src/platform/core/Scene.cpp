@@ -39,6 +39,7 @@ void Scene::registerComponent(Component* c) {
     if (c->wants_ & Component::kWantsFixed) fixedList_.push_back(c);
     if (c->wants_ & Component::kWantsUpdate) updateList_.push_back(c);
     if (c->wants_ & Component::kWantsLate) lateList_.push_back(c);
+    c->listed_ = c->wants_;
 }
 
 void Scene::rebuildPassLists() {
@@ -49,6 +50,30 @@ void Scene::rebuildPassLists() {
         if (c->wants_ & Component::kWantsFixed) fixedList_.push_back(c);
         if (c->wants_ & Component::kWantsUpdate) updateList_.push_back(c);
         if (c->wants_ & Component::kWantsLate) lateList_.push_back(c);
+        c->listed_ = c->wants_;
+    }
+}
+
+void Scene::relist(Component& c) {
+    if (c.passIndex_ >= components_.size() || components_[c.passIndex_] != &c) return;  // not (or no longer) ours
+    relistIn(fixedList_, Component::kWantsFixed, c);
+    relistIn(updateList_, Component::kWantsUpdate, c);
+    relistIn(lateList_, Component::kWantsLate, c);
+}
+
+void Scene::relistIn(std::vector<Component*>& list, unsigned bit, Component& c) {
+    if (!(c.wants_ & bit) || (c.listed_ & bit)) return;
+    c.listed_ |= bit;
+    // Before the first listed component created after it; the slots a running pass emptied stay put.
+    auto at = std::find_if(list.begin(), list.end(), [&](Component* o) { return o && o->passIndex_ > c.passIndex_; });
+    std::size_t p = static_cast<std::size_t>(at - list.begin());
+    list.insert(at, &c);
+    if (pass_.list != &list) return;
+    if (p <= pass_.at) {
+        ++pass_.at;  // behind the pass: reached next frame, as before it left
+        ++pass_.end;
+    } else if (p <= pass_.end) {
+        ++pass_.end;  // ahead of the pass: reached in this one
     }
 }
 
@@ -89,24 +114,28 @@ void Scene::startPass() {
 
 template <unsigned Bit, class Call> void Scene::runPass(std::vector<Component*>& list, Call call) {
     bool dropped = false;
-    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+    auto drop = [&](std::size_t i) {
+        // A component that moved to another scene this frame is listed there now.
+        if (&list[i]->gameObject().scene() == this) list[i]->listed_ &= ~Bit;
+        list[i] = nullptr;
+        dropped = true;
+    };
+    pass_ = {&list, 0, list.size()};
+    for (std::size_t& i = pass_.at; i < pass_.end; ++i) {
         // Components live apart on the heap; asking for the next ones early hides most of the wait.
-        if (i + 16 < n) __builtin_prefetch(list[i + 16]);
+        if (i + 16 < pass_.end) __builtin_prefetch(list[i + 16]);
         Component* c = list[i];
         if (!c) continue;
-        if (!(c->wants_ & Bit)) {
-            list[i] = nullptr;
-            dropped = true;
+        if (!(c->wants_ & Bit) || !c->isOnNotified_ || c->destroyed_) {
+            drop(i);
             continue;
         }
-        if (c->started_ && c->isOnNotified_ && !c->destroyed_) {
+        if (c->started_) {
             call(c);
-            if (!(c->wants_ & Bit)) {
-                list[i] = nullptr;
-                dropped = true;
-            }
+            if (!(list[pass_.at]->wants_ & Bit)) drop(pass_.at);
         }
     }
+    pass_ = {};
     if (dropped) std::erase(list, nullptr);
 }
 

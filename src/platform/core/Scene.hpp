@@ -84,10 +84,22 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every component in creation order: the pass order
     // The components that still want each per-step moment (a default moment drops its component from the
-    // list), so a pass touches only components that do something in it.
+    // list), so a pass touches only components that do something in it. A component that is off leaves
+    // the lists when a pass meets it and comes back, in creation order, when it is switched on: a scene
+    // holding many inactive objects (tracks, bikes and panels not in use) costs nothing per frame.
     std::vector<Component*> fixedList_, updateList_, lateList_;
     template <unsigned Bit, class Call> void runPass(std::vector<Component*>& list, Call call);
     void rebuildPassLists();
+    /// Puts a component that was switched on back into the pass lists it wants and has left.
+    void relist(Component& c);
+    void relistIn(std::vector<Component*>& list, unsigned bit, Component& c);
+    // The pass under way: its list, the place it has reached and where it stops, so a component relisted
+    // meanwhile is reached in this pass exactly when it would have been had it never left.
+    struct Cursor {
+        std::vector<Component*>* list = nullptr;
+        std::size_t at = 0, end = 0;
+    };
+    Cursor pass_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> pendingDestroyObjects_;
     std::vector<Component*> pendingDestroyComponents_;

@@ -58,6 +58,53 @@ TEST_F(LifecycleTest, SceneLoadCreatesInOrderAndStartsBeforeFirstUpdate) {
                          "c.LateUpdate"}));
 }
 
+// Switches an object on in its Update, once.
+struct Switch : Component {
+    GameObject* target = nullptr;
+    void Update() override {
+        if (target) target->SetActive(true);
+        target = nullptr;
+    }
+};
+
+// Components switched off leave the frame's passes; switched on again they take their place in creation
+// order, and within the pass that switches them on they run exactly as if they had never left: one ahead
+// of the pass in this pass, one behind it from the next.
+TEST_F(LifecycleTest, ComponentsSwitchedBackOnKeepTheirPlaceInTheFrame) {
+    engine.registerScene("A", [](Scene& s) {
+        s.CreateGameObject("first").AddComponent<Switch>();
+        s.CreateGameObject("one").AddComponent<Probe>("a");
+        s.CreateGameObject("two").AddComponent<Probe>("b");
+        s.CreateGameObject("last").AddComponent<Switch>();
+    });
+    ASSERT_TRUE(engine.loadSceneNow("A"));
+    engine.step(1.0 / 60);
+    GameObject* one = GameObject::Find("one");
+    GameObject* two = GameObject::Find("two");
+    one->SetActive(false);
+    two->SetActive(false);
+    engine.step(1.0 / 60);
+    engine.step(1.0 / 60);
+    take();
+
+    GameObject::Find("first")->GetComponent<Switch>()->target = two;
+    GameObject::Find("last")->GetComponent<Switch>()->target = one;
+    engine.step(1.0 / 60);
+    EXPECT_EQ(take(), (V{"b.OnEnable", "b.Update", "a.OnEnable", "a.LateUpdate", "b.LateUpdate"}));
+    engine.step(1.0 / 60);
+    EXPECT_EQ(take(), (V{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+
+    // Off and on again between two frames: still once each, in order.
+    one->SetActive(false);
+    one->SetActive(true);
+    two->SetActive(false);
+    engine.step(1.0 / 60);
+    two->SetActive(true);
+    take();
+    engine.step(1.0 / 60);
+    EXPECT_EQ(take(), (V{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, DisabledComponentIsCreatedButNotStartedOrUpdated) {
     engine.registerScene("A", [](Scene& s) { s.CreateGameObject("o").AddComponent<Probe>("a").setEnabled(false); });
     engine.loadSceneNow("A");
