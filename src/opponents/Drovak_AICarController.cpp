@@ -245,8 +245,8 @@ bool Drovak_AICarController::ownsCollider(const Collider& c) const {
 std::optional<float> Drovak_AICarController::castRay(Vector3 origin, Vector3 dir, int length, float nearValue) const {
     if (length <= 0) return std::nullopt;
     // Every hit, nearest first: the rays start inside the car's own box, and an obstacle behind one of the
-    // car's own parts must still count.
-    auto hits = Physics::RaycastAll(origin, dir, float(length), obstacleLayers, QueryTriggerInteraction::Ignore);
+    // car's own parts must still count. The physics leaves out the car's own body at once.
+    auto hits = Physics::RaycastAll(origin, dir, float(length), obstacleLayers, QueryTriggerInteraction::Ignore, rigid);
     for (const RaycastHit& hit : hits) {
         if (!hit.collider || hit.collider->isTrigger() || ownsCollider(*hit.collider)) continue;
         return Mathf::Lerp(nearValue, 0.0f, hit.distance / float(length));

@@ -25,8 +25,8 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int 
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
-                                            QueryTriggerInteraction triggers) {
-    return active().RaycastAll(origin, direction, maxDistance, layerMask, triggers);
+                                            QueryTriggerInteraction triggers, const Rigidbody* ignore) {
+    return active().RaycastAll(origin, direction, maxDistance, layerMask, triggers, ignore);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,

@@ -29,10 +29,12 @@ public:
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                         int layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-    /// Every hit along the ray, nearest first.
+    /// Every hit along the ray, nearest first; none on the colliders of `ignore` (a ray cast from inside a
+    /// body need not meet the body itself).
     static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                                               int layerMask = DefaultRaycastLayers,
-                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                                              const Rigidbody* ignore = nullptr);
     /// Colliders that touch or lie inside the sphere, in creation order.
     static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = AllLayers,
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);

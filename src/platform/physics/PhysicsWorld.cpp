@@ -1625,13 +1625,14 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
-                                                 QueryTriggerInteraction triggers) const {
+                                                 QueryTriggerInteraction triggers, const Rigidbody* ignore) const {
     std::vector<RaycastHit> out;
     Vector3 dir = direction.normalized();
     if (!origin.isFinite() || !dir.isFinite() || dir == Vector3{} || std::isnan(maxDistance) || maxDistance <= 0.0f)
         return out;
     float length = std::min(maxDistance, 1.0e6f);
-    QueryFilter f{layerMask, triggers == QueryTriggerInteraction::Collide, -1};
+    const int skipped = ignore && ignore->world_ == this ? ignore->slot_ : -1;
+    QueryFilter f{layerMask, triggers == QueryTriggerInteraction::Collide, skipped};
     btVector3 a = bt(origin), b = bt(origin + dir * length);
     Impl::EveryRay ray(*impl_, f);
     impl_->world.rayTest(a, b, ray);

@@ -44,7 +44,8 @@ public:
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
     std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                                        int layerMask = Physics::DefaultRaycastLayers,
-                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
+                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                                       const Rigidbody* ignore = nullptr) const;
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = Physics::AllLayers,
                                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
 

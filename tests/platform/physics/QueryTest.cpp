@@ -57,6 +57,14 @@ TEST_F(QueryTest, RayCastAllListsEveryHitNearestFirst) {
     EXPECT_NEAR(hits[2].distance, 20.5f, 1e-3f);
     EXPECT_EQ(Physics::RaycastAll({0, 0, -1}, {0, 0, 1}, 12).size(), 2u);
     EXPECT_EQ(Physics::RaycastAll({0, 0, -1}, {0, 0, 1}, 100, 1 << 8).size(), 1u);
+
+    // Leaving the crate's body out: only what lies beyond it.
+    Rigidbody* crate = GameObject::Find("Crate")->GetComponent<Rigidbody>();
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 8}, {0, 0, 1}, 100).size(), 2u);
+    hits = Physics::RaycastAll({0, 0, 8}, {0, 0, 1}, 100, Physics::DefaultRaycastLayers,
+                               QueryTriggerInteraction::Ignore, crate);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].gameObject->name, "Far");
 }
 
 TEST_F(QueryTest, OverlapSphereFindsWhatTouchesIt) {
