@@ -223,17 +223,23 @@ private:
         }
     }
 
-    /// One rig serves both bodies; the outfit sets dress it as each of the ten riders.
+    /// The rider's rig (bones, colliders, ragdoll, animation) is shared by the two bodies, as one skeleton
+    /// under two skinned meshes: the male and the female body, each with the outfits of its five riders.
+    /// The level set-up shows the chosen rider's body and outfit; the rig itself always rides.
     void rider(LevelManager& lm, GameObject& rig) {
-        rig.SetActive(false);
-        lm.maleCharacter.push_back(&rig);
-        lm.femaleCharacter.push_back(&rig);
+        GameObject& male = make(s, "Body Male", &rig, false);
+        male.AddComponent<MeshRenderer>().material = "rider_male";
+        GameObject& female = make(s, "Body Female", &rig, false);
+        female.AddComponent<MeshRenderer>().material = "rider_female";
+        lm.maleCharacter.push_back(&male);
+        lm.femaleCharacter.push_back(&female);
         LevelManager::Objects* sets[10] = {&lm.maleMaterialDefault, &lm.femaleMaterialDefault, &lm.maleMaterial,
                                            &lm.femaleMaterial,      &lm.maleMaterial1,         &lm.femaleMaterial1,
                                            &lm.maleMaterial2,       &lm.femaleMaterial2,       &lm.maleMaterial3,
                                            &lm.femaleMaterial3};
         for (int r = 0; r < 10; ++r) {
-            GameObject& outfit = make(s, "Outfit " + data.outfits[r], &rig, false);
+            // Riders 1, 3, 5, … wear the male body, 2, 4, 6, … the female one.
+            GameObject& outfit = make(s, "Outfit " + data.outfits[r], r % 2 == 0 ? &male : &female, false);
             outfit.AddComponent<MeshRenderer>().material = data.outfits[r];
             sets[r]->push_back(&outfit);
         }

@@ -43,7 +43,8 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    void load(int mode, int level, int bike = 1) {
+    void load(int mode, int level, int bike = 1, int rider = 1) {
+        GameConstants::activePlayer = rider;
         GameConstants::activeMode = mode;
         GameConstants::activeLevel = level;
         GameConstants::activeCharacter = bike;
@@ -57,7 +58,7 @@ protected:
 };
 
 TEST_F(GamePlaySceneTest, HoldsEveryLevelAndShowsTheChosenOne) {
-    load(2, 7, 4);  // snow level 7 runs on track 6
+    load(2, 7, 4, 6);  // snow level 7 runs on track 6; rider 6 wears the female body and outfit set 6
     ASSERT_EQ(lm->levels.size(), 16u);
     ASSERT_EQ(lm->players.size(), 10u);
     ASSERT_EQ(lm->enemies.size(), 16u);
@@ -72,6 +73,11 @@ TEST_F(GamePlaySceneTest, HoldsEveryLevelAndShowsTheChosenOne) {
     // The racers every ranking and standing needs: a clock and a track point on the bike and each car.
     EXPECT_TRUE(gpm->player->GetComponent<enemyTimer>() && gpm->player->GetComponent<TrackPoint>());
     EXPECT_EQ(gpm->player->name, "Player");
+    ASSERT_EQ(lm->femaleCharacter.size(), 10u);
+    EXPECT_TRUE(lm->femaleCharacter[3]->activeInHierarchy());
+    EXPECT_FALSE(lm->maleCharacter[3]->activeInHierarchy());
+    EXPECT_TRUE(lm->femaleMaterial1[3]->activeInHierarchy());
+    EXPECT_FALSE(lm->femaleMaterial[3]->activeInHierarchy());
     for (eng::Transform* car : lm->enemies[6]->transform().children()) {
         EXPECT_EQ(car->gameObject().tag, "Enemy");
         EXPECT_TRUE(car->GetComponent<enemyTimer>() && car->GetComponent<TrackPoint>());
