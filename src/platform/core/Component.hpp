@@ -32,6 +32,9 @@ public:
     void setEnabled(bool enabled);
     /// Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    /// False once its OnTriggerStay turned out to be the default one, which does nothing: the physics then
+    /// stops calling it every step for every trigger it stays in.
+    bool hearsTriggerStay() const { return wants_ & kWantsTriggerStay; }
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -52,7 +55,7 @@ public:
     /// Inverse-kinematics pass of the animation step, per animator layer.
     virtual void OnAnimatorIK(int layer) {}
     virtual void OnTriggerEnter(Collider& other) {}
-    virtual void OnTriggerStay(Collider& other) {}
+    virtual void OnTriggerStay(Collider& other) { wants_ &= ~kWantsTriggerStay; }
     virtual void OnTriggerExit(Collider& other) {}
     virtual void OnCollisionEnter(const Collision& collision) {}
     virtual void OnJointBreak(float breakForce) {}
@@ -82,7 +85,8 @@ private:
     friend class Engine;
     friend class Object;
 
-    static constexpr unsigned kWantsFixed = 1, kWantsUpdate = 2, kWantsLate = 4;
+    static constexpr unsigned kWantsFixed = 1, kWantsUpdate = 2, kWantsLate = 4, kWantsTriggerStay = 8;
+    static constexpr unsigned kPassBits = kWantsFixed | kWantsUpdate | kWantsLate;
 
     template <class T> static Method toMethod(void (T::*m)()) {
         static_assert(std::is_base_of_v<Component, T>, "scheduled calls run the component's own methods");
@@ -104,7 +108,7 @@ private:
     bool isOnNotified_ = false;  // last OnEnable/OnDisable sent was OnEnable
     bool pendingStart_ = false;
     std::size_t passIndex_ = 0;  // place in the scene's pass list
-    unsigned wants_ = kWantsFixed | kWantsUpdate | kWantsLate;
+    unsigned wants_ = kPassBits | kWantsTriggerStay;
     unsigned listed_ = 0;  // the scene's pass lists that hold it, by the same bits
 };
 

@@ -39,7 +39,7 @@ void Scene::registerComponent(Component* c) {
     if (c->wants_ & Component::kWantsFixed) fixedList_.push_back(c);
     if (c->wants_ & Component::kWantsUpdate) updateList_.push_back(c);
     if (c->wants_ & Component::kWantsLate) lateList_.push_back(c);
-    c->listed_ = c->wants_;
+    c->listed_ = c->wants_ & Component::kPassBits;
 }
 
 void Scene::rebuildPassLists() {
@@ -50,7 +50,7 @@ void Scene::rebuildPassLists() {
         if (c->wants_ & Component::kWantsFixed) fixedList_.push_back(c);
         if (c->wants_ & Component::kWantsUpdate) updateList_.push_back(c);
         if (c->wants_ & Component::kWantsLate) lateList_.push_back(c);
-        c->listed_ = c->wants_;
+        c->listed_ = c->wants_ & Component::kPassBits;
     }
 }
 

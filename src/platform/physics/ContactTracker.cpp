@@ -24,6 +24,13 @@ bool inWorld(const Handle<Collider>& c) { return c && c->registered(); }
 
 bool canReceive(const GameObject& go) { return go.activeInHierarchy() && !go.destroyed(); }
 
+/// Whether a stay in a trigger can matter to any component of `go`; most only listen for enter and exit.
+bool hearsStay(const GameObject& go) {
+    for (const auto& c : go.components())
+        if (c->hearsTriggerStay()) return true;
+    return false;
+}
+
 /// The objects whose components hear about a collider: its own, then its body's when that is another.
 int receivers(Collider& c, GameObject* out[2]) {
     out[0] = &c.gameObject();
@@ -46,6 +53,7 @@ void deliver(Collider& self, Collider& other, Call call, const Collision* collis
     for (int i = 0; i < n; ++i) {
         Handle<GameObject> go(objects[i]);
         if (!go || !canReceive(*go)) continue;
+        if (call == Call::TriggerStay && !hearsStay(*go)) continue;
         for (Component* comp : go->GetComponents<Component>()) {
             Handle<Component> keep(comp);
             if (!alive() || !go || !canReceive(*go) || !keep) return;

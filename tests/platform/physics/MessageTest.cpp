@@ -41,10 +41,15 @@ TEST_F(PhysicsTest, StayRunsOncePerStepWhileInside) {
     // Several frames' worth of steps in one frame: one stay per step.
     engine.step(0.1);
     EXPECT_EQ(rec.stays, 15);
+    // The ball's own parts never listened for stays; a listener added now hears them from the next step.
+    auto& late = ball.gameObject().AddComponent<Recorder>();
+    step(2);
+    EXPECT_EQ(late.stays, 2);
+    EXPECT_EQ(rec.stays, 17);
     ball.transform().setPosition({0, 50, 0});
     step(2);
     EXPECT_EQ(rec.exits, 1);
-    EXPECT_EQ(rec.stays, 15);
+    EXPECT_EQ(rec.stays, 17);
 }
 
 TEST_F(PhysicsTest, MessagesReachBothObjectsAndTheBodyOfAChildCollider) {
