@@ -84,6 +84,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             cl.autopilot = true;
         } else if (a == "--json") {
             cl.json = true;
+        } else if (a == "--log") {
+            cl.log = true;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -116,6 +118,7 @@ std::string CommandLine::usage() {
            "  --rider R     race: rider 1 to 10 (default 1)\n"
            "  --autopilot   race: the autopilot rides the player's bike\n"
            "  --json        race: print the result as one JSON object\n"
+           "  --log         race: echo the game's developer log to stderr (otherwise only warnings and errors)\n"
            "  --ads K=V,... behaviour of the simulated ad services (fill rates, load and show times)\n"
            "  --version     the game's version\n"
            "  --help        this text\n";

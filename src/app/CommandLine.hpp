@@ -15,6 +15,7 @@ struct CommandLine {
     int rider = 1;      ///< --rider 1..10
     bool autopilot = false;  ///< --autopilot rides the player's bike
     bool json = false;       ///< --json prints the result as one JSON object
+    bool log = false;        ///< --log echoes every developer log line (a race shows only warnings and errors)
     bool headless = false;
     std::uint64_t seed = 1;
     double seconds = 5.0;

@@ -40,8 +40,12 @@ int runDemo(const CommandLine& cl) {
 int runRace(const CommandLine& cl) {
     eng::Engine engine;
     configureServices(cl);
-    // Progress lines go to stdout; with --json only the result does, and the log stays off.
-    if (cl.json) eng::Debug::setEcho(false);
+    // Progress lines go to stdout; with --json only the result does, and the log stays off. Otherwise the
+    // developer log would drown the race in its chatter: only warnings and errors, unless --log asks.
+    if (cl.json)
+        eng::Debug::setEcho(false);
+    else
+        eng::Debug::setEcho(true, cl.log ? eng::LogLevel::Info : eng::LogLevel::Warning);
     RaceRunner runner(engine, {cl.mode, cl.level, cl.bike, cl.rider, cl.seed, cl.autopilot});
     RaceRunner::Result r = runner.run([&](const std::string& line) {
         if (!cl.json) std::printf("%s\n", line.c_str());

@@ -30,7 +30,7 @@ TEST(CommandLineTest, ReadsOptionsAndRefusesNonsense) {
 TEST(CommandLineTest, RaceChoicesAndTheirRanges) {
     std::string err;
     auto cl = CommandLine::parse({"race", "--mode", "2", "--level", "16", "--bike", "10", "--rider", "7",
-                                  "--seed", "9", "--headless", "--autopilot", "--json"},
+                                  "--seed", "9", "--headless", "--autopilot", "--json", "--log"},
                                  err);
     ASSERT_TRUE(cl) << err;
     EXPECT_EQ(cl->command, CommandLine::Command::Race);
@@ -38,9 +38,10 @@ TEST(CommandLineTest, RaceChoicesAndTheirRanges) {
     EXPECT_EQ(cl->level, 16);
     EXPECT_EQ(cl->bike, 10);
     EXPECT_EQ(cl->rider, 7);
-    EXPECT_TRUE(cl->autopilot && cl->json && cl->headless);
+    EXPECT_TRUE(cl->autopilot && cl->json && cl->headless && cl->log);
     cl = CommandLine::parse({"race", "--mode", "1", "--level", "1"}, err);
     ASSERT_TRUE(cl);
+    EXPECT_FALSE(cl->log);
     EXPECT_EQ(cl->bike, 1);
     EXPECT_EQ(cl->rider, 1);
     EXPECT_FALSE(cl->autopilot);

@@ -15,9 +15,14 @@ std::vector<LogLine>& store() {
     static std::vector<LogLine> lines;
     return lines;
 }
+// Lines at or above this level are echoed; none while echo is off.
 bool& echo() {
     static bool on = false;
     return on;
+}
+LogLevel& echoFrom() {
+    static LogLevel level = LogLevel::Info;
+    return level;
 }
 
 void write(LogLevel level, std::string_view text) {
@@ -25,7 +30,7 @@ void write(LogLevel level, std::string_view text) {
     auto& lines = store();
     if (lines.size() >= Debug::kKeep) lines.erase(lines.begin(), lines.begin() + Debug::kKeep / 2);
     lines.push_back({level, std::string(text)});
-    if (echo()) {
+    if (echo() && level >= echoFrom()) {
         const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
         std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(text.size()), text.data());
     }
@@ -54,6 +59,9 @@ void Debug::clear() {
     store().clear();
 }
 
-void Debug::setEcho(bool on) { echo() = on; }
+void Debug::setEcho(bool on, LogLevel from) {
+    echo() = on;
+    echoFrom() = from;
+}
 
 }  // namespace eng

@@ -29,7 +29,9 @@ public:
     /// How many kept lines contain `fragment`.
     static std::size_t count(std::string_view fragment);
     static void clear();
-    static void setEcho(bool echo);
+    /// Echo to stderr on or off; with `from`, only lines of that level and above are echoed (every line is
+    /// kept either way).
+    static void setEcho(bool echo, LogLevel from = LogLevel::Info);
 
     static constexpr std::size_t kKeep = 20000;
 };
