@@ -209,7 +209,10 @@ void Scene::destroyPending() {
             for (auto& c : o->components_)
                 if (c.get() != o->transform_) components_[c->passIndex_] = nullptr;
             o->transform_->detachFromParent();
-            for (Transform* child : o->transform_->children()) child->parent_ = nullptr;
+            for (Transform* child : o->transform_->children()) {
+                child->parent_ = nullptr;
+                child->forgetWorld();
+            }
             o->transform_->children_.clear();
         }
         for (GameObject* o : objs) objects_[o->objectIndex_].reset();

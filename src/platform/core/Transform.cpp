@@ -4,21 +4,47 @@
 
 namespace eng {
 
-void Transform::setLocalPosition(Vector3 p) { localPosition_ = p; ++version_; }
-void Transform::setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); ++version_; }
-void Transform::setLocalScale(Vector3 s) { localScale_ = s; ++version_; }
-
-Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void Transform::setLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    ++version_;
+    forgetWorld();
+}
+void Transform::setLocalRotation(Quaternion q) {
+    localRotation_ = q.normalized();
+    ++version_;
+    forgetWorld();
+}
+void Transform::setLocalScale(Vector3 s) {
+    localScale_ = s;
+    ++version_;
+    forgetWorld();
 }
 
-Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+const Transform::World& Transform::world() const {
+    if (worldKnown_) return world_;
+    if (parent_) {
+        const World& p = parent_->world();
+        world_.position = p.position + p.rotation * Vector3::Scale(p.scale, localPosition_);
+        world_.rotation = p.rotation * localRotation_;
+        world_.scale = Vector3::Scale(p.scale, localScale_);
+    } else {
+        world_ = {localPosition_, localRotation_, localScale_};
+    }
+    worldKnown_ = true;
+    return world_;
 }
 
-Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+void Transform::forgetWorld() {
+    if (!worldKnown_) return;
+    worldKnown_ = false;
+    for (Transform* c : children_) c->forgetWorld();
 }
+
+Vector3 Transform::position() const { return world().position; }
+
+Quaternion Transform::rotation() const { return world().rotation; }
+
+Vector3 Transform::lossyScale() const { return world().scale; }
 
 void Transform::setPosition(Vector3 p) { setLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
@@ -27,7 +53,8 @@ void Transform::setRotation(Quaternion q) {
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
-    return position() + rotation() * Vector3::Scale(lossyScale(), p);
+    const World& w = world();
+    return w.position + w.rotation * Vector3::Scale(w.scale, p);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
@@ -56,6 +83,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     bool wasActive = gameObject().activeInHierarchy();
     detachFromParent();
     parent_ = parent;
+    forgetWorld();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         setPosition(pos);
@@ -74,6 +102,7 @@ void Transform::detachFromParent() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    forgetWorld();
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -74,6 +74,19 @@ private:
     friend class Scene;
     void detachFromParent();
 
+    // The world pose, worked out from the parent's on first need and kept until this transform or one
+    // above it changes (a known pose below an unknown one never exists, so forgetting stops where the
+    // pose is unknown already). Worked out exactly as the chain of local poses gives it.
+    struct World {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    const World& world() const;
+    void forgetWorld();
+    mutable World world_;
+    mutable bool worldKnown_ = false;
+
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/Paths.hpp"
@@ -115,6 +116,39 @@ TEST(TransformTest, HierarchyPosesAndReparenting) {
     expectNear(spinner.transform().forward(), Vector3::forward());
     spinner.transform().Rotate({0, 90, 0}, Space::World);
     expectNear(spinner.transform().forward(), Vector3::right());
+}
+
+// World poses are kept between reads; every change above an object shows in its pose at once.
+TEST(TransformTest, WorldPosesFollowEveryChangeAbove) {
+    Engine engine;
+    Scene& s = engine.activeScene();
+    Transform& top = s.CreateGameObject("top").transform();
+    Transform& mid = s.CreateGameObject("mid", &top).transform();
+    Transform& leaf = s.CreateGameObject("leaf", &mid).transform();
+    mid.setLocalPosition({1, 0, 0});
+    leaf.setLocalPosition({0, 0, 1});
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        Vector3 leafAt;
+        float leafScale;
+    };
+    const Case cases[] = {
+        {"none", [] {}, {1, 0, 1}, 1},
+        {"top moved", [&] { top.setPosition({10, 0, 0}); }, {11, 0, 1}, 1},
+        {"top turned", [&] { top.setRotation(Quaternion::Euler(0, 90, 0)); }, {11, 0, -1}, 1},
+        {"top scaled", [&] { top.setLocalScale({2, 2, 2}); }, {12, 0, -2}, 2},
+        {"mid moved", [&] { mid.setLocalPosition({0, 1, 0}); }, {12, 2, 0}, 2},
+        {"mid unparented", [&] { mid.SetParent(nullptr, false); }, {0, 1, 1}, 1},
+        {"mid back under top", [&] { mid.SetParent(&top, false); }, {12, 2, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        (void)leaf.position();  // read before the change, so a stale pose would show
+        c.apply();
+        expectNear(leaf.position(), c.leafAt);
+        expectNear(leaf.lossyScale(), Vector3::one() * c.leafScale);
+    }
 }
 
 TEST(RandomTest, RangesAndSeeds) {
