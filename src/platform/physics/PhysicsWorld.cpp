@@ -29,7 +29,9 @@
 #include "platform/physics/PhysicsWorld.hpp"
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btQuickprof.h>
 
@@ -115,6 +117,59 @@ struct QueryFilter {
 };
 
 float maxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
+/// A trigger needs to know only whether the two shapes overlap, never how deep. Bullet's own convex pair
+/// works out the penetration every step for every trigger a body stays in, and an opponent's detector
+/// sphere holds a whole stretch of the track's gates and zones at once; one distance query answers it. An
+/// overlap is recorded as one contact point at (or below) zero distance, which is all the trigger messages
+/// read.
+class TriggerOverlap : public btActivatingCollisionAlgorithm {
+public:
+    TriggerOverlap(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                   const btCollisionObjectWrapper* b)
+        : btActivatingCollisionAlgorithm(ci, a, b),
+          manifold_(m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject())) {}
+    ~TriggerOverlap() override { m_dispatcher->releaseManifold(manifold_); }
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo&, btManifoldResult* out) override {
+        out->setPersistentManifold(manifold_);
+        manifold_->clearManifold();
+        auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
+        auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+        // The distance between the shapes' cores; the margins round them off.
+        btGjkEpaSolver2::sResults r;
+        const btScalar margins = sa->getMargin() + sb->getMargin();
+        const bool apart = btGjkEpaSolver2::Distance(sa, a->getWorldTransform(), sb, b->getWorldTransform(),
+                                                     btVector3(1, 0, 0), r);
+        if (apart && r.distance > margins) return;
+        const btScalar depth = apart ? r.distance - margins : -margins;
+        const btVector3 normal = apart && r.distance > SIMD_EPSILON ? a->getWorldTransform().getBasis() * r.normal
+                                                                    : btVector3(0, 1, 0);
+        out->addContactPoint(normal, apart ? r.witnesses[1] : b->getWorldTransform().getOrigin(), depth);
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1.0f;
+    }
+    void getAllContactManifolds(btManifoldArray& out) override { out.push_back(manifold_); }
+
+    /// Makes the overlap test for pairs with a trigger in them and leaves solid pairs to `solid`.
+    struct CreateFunc : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithmCreateFunc* solid = nullptr;
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* a,
+                                                       const btCollisionObjectWrapper* b) override {
+            if (a->getCollisionObject()->hasContactResponse() && b->getCollisionObject()->hasContactResponse())
+                return solid->CreateCollisionAlgorithm(ci, a, b);
+            void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerOverlap));
+            return new (mem) TriggerOverlap(ci, a, b);
+        }
+    };
+
+private:
+    btPersistentManifold* manifold_;
+};
 
 /// A heightfield that answers a contact query at once when the query box lies wholly above the ground under
 /// it, as a car's body riding on its wheels does every step; Bullet would fetch every sample under the box.
@@ -274,14 +329,27 @@ struct PhysicsWorld::Impl {
     };
 
     explicit Impl(PhysicsWorld& owner) : self(owner) {
+        useTriggerOverlaps();
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setForceUpdateAllAabbs(false);
         world.setInternalTickCallback(&Impl::preTick, this, true);
         world.getSolverInfo().m_splitImpulse = 1;
     }
 
+    /// Pairs of the convex shapes colliders make go through the trigger overlap test when a trigger is in them.
+    void useTriggerOverlaps() {
+        const int kinds[] = {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                TriggerOverlap::CreateFunc& f = triggerPairs[i][j];
+                f.solid = config.getCollisionAlgorithmCreateFunc(kinds[i], kinds[j]);
+                dispatcher.registerCollisionCreateFunc(kinds[i], kinds[j], &f);
+            }
+    }
+
     PhysicsWorld& self;
     btDefaultCollisionConfiguration config;
+    TriggerOverlap::CreateFunc triggerPairs[3][3];
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

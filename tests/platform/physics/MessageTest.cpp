@@ -2,6 +2,7 @@
 // happens when a handler disables or destroys one end.
 #include "PhysicsFixture.hpp"
 #include "platform/core/SceneManager.hpp"
+#include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/FixedJoint.hpp"
 
 using namespace eng;
@@ -50,6 +51,39 @@ TEST_F(PhysicsTest, StayRunsOncePerStepWhileInside) {
     step(2);
     EXPECT_EQ(rec.exits, 1);
     EXPECT_EQ(rec.stays, 17);
+}
+
+// A trigger hears a body exactly while their shapes overlap: just touching or deep inside, not a hair apart.
+TEST_F(PhysicsTest, TriggerOverlapIsExactAtTheEdgeAndDeepInside) {
+    BoxCollider& zone = trigger("Zone", {0, 0, 0}, {4, 4, 4});  // faces at ±2
+    auto& rec = zone.gameObject().AddComponent<Recorder>();
+    struct Case {
+        const char* body;
+        float x;  // centre of the body, on the zone's x axis
+        bool inside;
+    };
+    const Case cases[] = {
+        {"sphere", 2.49f, true},  {"sphere", 2.52f, false}, {"sphere", 0.3f, true},
+        {"box", 2.49f, true},     {"box", 2.52f, false},    {"box", 0.0f, true},
+        {"capsule", 2.49f, true}, {"capsule", 2.52f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.body) + " at " + std::to_string(c.x));
+        GameObject& go = object("Body", {c.x, 0, 0});
+        if (c.body == std::string("sphere")) go.AddComponent<SphereCollider>().setRadius(0.5f);
+        if (c.body == std::string("box")) go.AddComponent<BoxCollider>();  // 1 m cube: its face at x − 0.5
+        if (c.body == std::string("capsule")) {
+            auto& capsule = go.AddComponent<CapsuleCollider>();
+            capsule.setRadius(0.5f);
+            capsule.setHeight(3.0f);
+        }
+        go.AddComponent<Rigidbody>().useGravity = false;
+        const int before = rec.enters;
+        step(2);
+        EXPECT_EQ(rec.enters - before, c.inside ? 1 : 0);
+        Object::Destroy(&go);
+        step();
+    }
 }
 
 TEST_F(PhysicsTest, MessagesReachBothObjectsAndTheBodyOfAChildCollider) {
