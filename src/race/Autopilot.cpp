@@ -25,7 +25,7 @@ constexpr float kTurnStretch = 30;  // m over which consecutive turns count as o
 
 Vector3 flat(Vector3 v) { return {v.x, 0, v.z}; }
 
-float headingChange(Vector3 a, Vector3 b) { return std::abs(Vector3::SignedAngle(flat(a), flat(b), Vector3::up())); }
+float headingChange(Vector3 a, Vector3 b) { return Vector3::SignedAngle(flat(a), flat(b), Vector3::up()); }
 }  // namespace
 
 void Autopilot::Start() {
@@ -83,7 +83,8 @@ void Autopilot::ride(float dt) {
         if (o && o->activeInHierarchy()) others.push_back(o->transform().position());
     aim = pass(bike, aim, others);
     float off = Vector3::SignedAngle(flat(bike.forward()), flat(aim - bike.position()), Vector3::up());
-    camera_->BikeSteer(std::clamp(off / tuning.fullSteerAngle, -1.0f, 1.0f));
+    aimSide_ = off;
+    camera_->BikeSteer(steer(off, speed));
 
     const float allowed = std::min(allowedSpeed(course_, at), headingSpeed(off));
     // Nose up past the limit: ease off, or the wheelie becomes a loop.
@@ -151,11 +152,12 @@ bool Autopilot::recover(float dt, float speed) {
         reverseLeft_ = tuning.reverseFor;
     }
     if (reverseLeft_ > 0) {
-        // Back off whatever holds the bike, with the bars turned, before trying again.
+        // Back off whatever holds the bike before trying again, with the bars turned away from the aim so
+        // that backing swings the nose towards it.
         reverseLeft_ -= dt;
         camera_->BikeAccelForward(0);
         camera_->BikeAccelBack(-1);
-        camera_->BikeSteer(1);
+        camera_->BikeSteer(aimSide_ > 0 ? -1.0f : 1.0f);
         camera_->BikeShift(false);
         return true;
     }
@@ -172,6 +174,13 @@ float Autopilot::cornerSpeed(float degrees, float metres) const {
     return std::clamp(v, tuning.slowCornerSpeed, tuning.straightSpeed * dare);
 }
 
+float Autopilot::steer(float degrees, float speed) const {
+    // The bike's own lock shrinks with speed; below the speed where that lock still grips, turning the bars
+    // all the way only slides the front wheel wide, so it uses a share of the lock that grows with speed.
+    const float lock = std::clamp(speed / tuning.fullLockSpeed, tuning.lowSpeedLock, 1.0f);
+    return std::clamp(degrees / tuning.fullSteerAngle, -lock, lock);
+}
+
 float Autopilot::headingSpeed(float degrees) const {
     // At speed the bars barely turn; a bike that must turn hard has to slow down first, or it runs on in a
     // wide arc away from the course.
@@ -181,13 +190,18 @@ float Autopilot::headingSpeed(float degrees) const {
 float Autopilot::allowedSpeed(const std::vector<Vector3>& course, const OnCourse& at) const {
     struct Turn {
         float distance;  // from the bike's place to the waypoint
-        float degrees;   // heading change at the waypoint
+        float degrees;   // heading change at the waypoint, positive to the right
         float spacing;   // mean length of the two segments meeting there
     };
     const int n = static_cast<int>(course.size());
     std::vector<Turn> turns;
-    float d = Vector3::Distance(flat(at.point), flat(course[std::min(at.segment + 1, n - 1)]));
-    for (int i = at.segment + 1; i < n - 1 && d < tuning.brakeLookAhead + kTurnStretch; ++i) {
+    // A corner drawn at one waypoint stands for an arc around it, so a bike just past the waypoint is still
+    // in the turn and must not open the throttle yet: the scan starts at the waypoint behind the bike, at a
+    // negative distance, and counts it until the bike reaches the next one.
+    const int first = std::max(at.segment, 1);
+    float d = -Vector3::Distance(flat(at.point), flat(course[first]));
+    if (first > at.segment) d = -d;
+    for (int i = first; i < n - 1 && d < tuning.brakeLookAhead + kTurnStretch; ++i) {
         Vector3 in = course[i] - course[i - 1], out = course[i + 1] - course[i];
         float next = flat(out).magnitude();
         turns.push_back({d, headingChange(in, out), 0.5f * (flat(in).magnitude() + next)});
@@ -197,12 +211,16 @@ float Autopilot::allowedSpeed(const std::vector<Vector3>& course, const OnCourse
     for (std::size_t i = 0; i < turns.size() && turns[i].distance <= tuning.brakeLookAhead; ++i) {
         // A bend drawn over several waypoints counts as one: its angles add up over its length.
         float bend = 0, length = turns[i].spacing;
-        for (std::size_t j = i; j < turns.size() && turns[j].distance - turns[i].distance <= kTurnStretch; ++j) {
-            bend += turns[j].degrees;
+        std::size_t j = i;
+        for (; j < turns.size() && turns[j].distance - turns[i].distance <= kTurnStretch; ++j) {
+            bend += std::abs(turns[j].degrees);
             length = turns[j].distance - turns[i].distance + turns[i].spacing;
         }
+        // A lone turn whose next one swings back the other way (a slalom) must be made and undone between
+        // the two: its curve is twice as tight as its angle over the spacing makes it.
+        if (j == i + 1 && j < turns.size() && turns[i].degrees * turns[j].degrees < 0) length *= 0.5f;
         float v = cornerSpeed(bend, length);
-        allowed = std::min(allowed, std::sqrt(v * v + 2 * tuning.brakeDecel * turns[i].distance));
+        allowed = std::min(allowed, std::sqrt(v * v + 2 * tuning.brakeDecel * std::max(turns[i].distance, 0.0f)));
     }
     return allowed;
 }

@@ -38,6 +38,8 @@ public:
     /// The speed at which the bike can make the turn to its aim, `degrees` off its heading: unlimited for
     /// a small correction, the slow corner speed for a turn back (thrown wide, or past the end of the course).
     float headingSpeed(float degrees) const;
+    /// The bar position (−1 left .. 1 right) for an aim `degrees` off the heading at `speed` (m/s).
+    float steer(float degrees, float speed) const;
     /// The nearest point of `course` to `p` on the segments from `from − 2` to `from + 6` (ground plane).
     static OnCourse locate(const std::vector<eng::Vector3>& course, eng::Vector3 p, int from);
     /// The point `metres` further along `course` from `at` (its last point at most).
@@ -61,5 +63,6 @@ private:
     bool opponentsFound_ = false;
     int segment_ = 0;
     float fallenTime_ = 0, stuckTime_ = 0, reverseLeft_ = 0;
+    float aimSide_ = 0;  ///< the last angle to the aim, for backing out of a stuck spot
     bool holding_ = false;
 };

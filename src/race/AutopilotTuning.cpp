@@ -11,6 +11,8 @@ AutopilotTuning AutopilotTuning::read(const eng::DataFile& file) {
     t.lookAhead = r.numberF("lookAhead", 0.5, 100);
     t.lookAheadPerSpeed = r.numberF("lookAheadPerSpeed", 0, 10);
     t.fullSteerAngle = r.numberF("fullSteerAngle", 1, 90);
+    t.fullLockSpeed = r.numberF("fullLockSpeed", 0.1, 200);
+    t.lowSpeedLock = r.numberF("lowSpeedLock", 0.05, 1);
     t.brakeLookAhead = r.numberF("brakeLookAhead", 1, 500);
     t.cornerGrip = r.numberF("cornerGrip", 0.1, 50);
     t.slowCornerSpeed = r.numberF("slowCornerSpeed", 1, 100);

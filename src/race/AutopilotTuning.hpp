@@ -11,11 +11,13 @@ struct AutopilotTuning {
     float skill = 0.85f;            ///< 0 cautious and slow .. 1 on the limit
     float lookAhead = 7;            ///< m ahead of the bike's place on the course it steers at
     float lookAheadPerSpeed = 0.45f;///< extra m of aim per m/s of speed
-    float fullSteerAngle = 30;      ///< degrees off the aim that give full lock
+    float fullSteerAngle = 50;      ///< degrees off the aim that give full lock
+    float fullLockSpeed = 20;       ///< m/s from which it may turn the bars to full lock
+    float lowSpeedLock = 0.4f;      ///< share of the lock it uses at a standstill
     float brakeLookAhead = 45;      ///< m ahead it looks for turns to brake for
     float cornerGrip = 4;           ///< m/s² of sideways grip it counts on in a turn (speed² / radius)
     float slowCornerSpeed = 7;      ///< m/s it never slows below for a turn
-    float straightSpeed = 24;       ///< m/s on a straight
+    float straightSpeed = 28;       ///< m/s on a straight
     float wheelieLimit = 12;        ///< degrees nose-up at which it eases off the throttle
     float brakeMargin = 1.5f;       ///< m/s over the wanted speed before it brakes rather than coasts
     float brakeDecel = 6;           ///< m/s² it counts on when braking for a turn ahead
@@ -26,7 +28,7 @@ struct AutopilotTuning {
     float stuckFor = 3;             ///< s stuck before it resets and backs off
     float reverseFor = 1.2f;        ///< s of reversing after a reset for being stuck
     float offCourse = 12;           ///< m from the course beyond which it heads straight back
-    float turnBackAngle = 45;       ///< degrees off its aim beyond which it slows to the slow corner speed
+    float turnBackAngle = 70;       ///< degrees off its aim beyond which it slows to the slow corner speed
     float trafficLookAhead = 25;    ///< m ahead it watches for opponents in its path
     float passClearance = 3;        ///< m sideways it keeps from an opponent it passes
 

@@ -56,6 +56,11 @@ TEST_F(AutopilotMathTest, SlowsInTimeForTurnsAhead) {
     const float farCorner = pilot.allowedSpeed(ell, Autopilot::locate(ell, {0, 0, 70}, 1));
     EXPECT_LT(nearCorner, farCorner);
     EXPECT_LT(farCorner, cap);
+    // Just past the corner's waypoint the bike is still in the turn: it holds the corner's speed until it
+    // reaches the next waypoint, instead of opening the throttle with the turn half done.
+    const float inCorner = pilot.allowedSpeed(ell, Autopilot::locate(ell, {5, 0, 100}, 2));
+    EXPECT_NEAR(inCorner, pilot.cornerSpeed(90, 50), 0.01f);
+    EXPECT_EQ(pilot.allowedSpeed(ell, Autopilot::locate(ell, {55, 0, 100}, 3)), cap);
     // A bike thrown wide of its aim slows to turn back; a small correction costs no speed.
     EXPECT_EQ(pilot.headingSpeed(pilot.tuning.turnBackAngle - 1), eng::Mathf::Infinity);
     EXPECT_EQ(pilot.headingSpeed(-120), pilot.tuning.slowCornerSpeed);
@@ -63,6 +68,18 @@ TEST_F(AutopilotMathTest, SlowsInTimeForTurnsAhead) {
     // Braking from the allowed speed at the assumed deceleration just makes the corner's speed.
     const float v = nearCorner, d = 5;
     EXPECT_NEAR(v * v - 2 * pilot.tuning.brakeDecel * d, std::pow(pilot.cornerSpeed(90, 50), 2), 1.0f);
+}
+
+TEST_F(AutopilotMathTest, SteersInProportionAndSavesTheLockForSpeed) {
+    const AutopilotTuning& t = pilot.tuning;
+    // A small correction turns the bars in proportion at any speed, either way.
+    EXPECT_NEAR(pilot.steer(10, 2), 10 / t.fullSteerAngle, 1e-5f);
+    EXPECT_NEAR(pilot.steer(-10, 30), -10 / t.fullSteerAngle, 1e-5f);
+    // A big one: full lock only from the full-lock speed; slower, a share of it that grows with speed.
+    EXPECT_EQ(pilot.steer(-120, t.fullLockSpeed), -1);
+    EXPECT_EQ(pilot.steer(120, 2 * t.fullLockSpeed), 1);
+    EXPECT_NEAR(pilot.steer(120, 0.75f * t.fullLockSpeed), 0.75f, 1e-5f);
+    EXPECT_EQ(pilot.steer(120, 0), t.lowSpeedLock);
 }
 
 TEST_F(AutopilotMathTest, AimsBesideOpponentsInItsPath) {
