@@ -242,11 +242,8 @@ bool Drovak_AICarController::ownsCollider(const Collider& c) const {
     return &c.transform() == &transform() || c.transform().IsChildOf(transform());
 }
 
-std::optional<float> Drovak_AICarController::castRay(Vector3 origin, Vector3 dir, int length, float nearValue) const {
-    if (length <= 0) return std::nullopt;
-    // Every hit, nearest first: the rays start inside the car's own box, and an obstacle behind one of the
-    // car's own parts must still count. The physics leaves out the car's own body at once.
-    auto hits = Physics::RaycastAll(origin, dir, float(length), obstacleLayers, QueryTriggerInteraction::Ignore, rigid);
+std::optional<float> Drovak_AICarController::rayValue(const std::vector<RaycastHit>& hits, int length,
+                                                      float nearValue) const {
     for (const RaycastHit& hit : hits) {
         if (!hit.collider || hit.collider->isTrigger() || ownsCollider(*hit.collider)) continue;
         return Mathf::Lerp(nearValue, 0.0f, hit.distance / float(length));
@@ -260,13 +257,24 @@ void Drovak_AICarController::FixedRaycasts() {
         int length;
     } rays[] = {{kWideRight, wideRayLength},   {kWideLeft, wideRayLength}, {kTightRight, tightRayLength},
                 {kTightLeft, tightRayLength}, {kSideRight, sideRayLength}, {kSideLeft, sideRayLength}};
+    constexpr std::size_t count = std::size(rays);
     Quaternion turn = transform().rotation();
-    Vector3 origin = frontAxlePoint();
+    Vector3 directions[count];
+    float lengths[count];
+    for (std::size_t i = 0; i < count; ++i) {
+        directions[i] = turn * rays[i].spec.local;
+        lengths[i] = float(rays[i].length);  // a ray of no length meets nothing
+    }
+    // Every hit, nearest first: the rays start inside the car's own box, and an obstacle behind one of the
+    // car's own parts must still count. The physics leaves out the car's own body at once; all six rays
+    // share one look-up of what lies around the car's front.
+    auto hits = Physics::RaycastFan(frontAxlePoint(), directions, lengths, obstacleLayers,
+                                    QueryTriggerInteraction::Ignore, rigid);
     float sum = 0.0f;
     bool any = false;
-    for (const auto& r : rays) {
+    for (std::size_t i = 0; i < count; ++i) {
         // A hit counts even where it contributes nothing (at the very end of the ray).
-        if (auto v = castRay(origin, turn * r.spec.local, r.length, r.spec.nearValue)) {
+        if (auto v = rayValue(hits[i], rays[i].length, rays[i].spec.nearValue)) {
             sum += *v;
             any = true;
         }

@@ -14,6 +14,7 @@
 namespace eng {
 class NavMeshAgent;
 class Rigidbody;
+struct RaycastHit;
 }  // namespace eng
 
 class Drovak_AIBrakeZone;
@@ -124,8 +125,8 @@ private:
     void decideThrottle(float navSteer);
     void decideSteering(float navSteer);
     void decideBrake();
-    /// The contribution of one ray, or nothing when it meets no obstacle.
-    std::optional<float> castRay(eng::Vector3 origin, eng::Vector3 direction, int length, float nearValue) const;
+    /// The contribution of one ray with these hits, or nothing when it meets no obstacle.
+    std::optional<float> rayValue(const std::vector<eng::RaycastHit>& hits, int length, float nearValue) const;
     /// Drops chase targets that are gone, switched off or out of reach.
     void dropLostTargets();
     /// Whether `c` is part of this car (on it or below it).

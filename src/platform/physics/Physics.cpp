@@ -29,6 +29,12 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
     return active().RaycastAll(origin, direction, maxDistance, layerMask, triggers, ignore);
 }
 
+std::vector<std::vector<RaycastHit>> Physics::RaycastFan(Vector3 origin, std::span<const Vector3> directions,
+                                                        std::span<const float> maxDistances, int layerMask,
+                                                        QueryTriggerInteraction triggers, const Rigidbody* ignore) {
+    return active().RaycastFan(origin, directions, maxDistances, layerMask, triggers, ignore);
+}
+
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,
                                               QueryTriggerInteraction triggers) {
     return active().OverlapSphere(center, radius, layerMask, triggers);

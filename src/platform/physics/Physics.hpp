@@ -1,5 +1,6 @@
 #pragma once
 /// Scene queries and settings of the active scene's physics world, as game code calls them.
+#include <span>
 #include <vector>
 
 #include "platform/math/Mathf.hpp"
@@ -35,6 +36,14 @@ public:
                                               int layerMask = DefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
                                               const Rigidbody* ignore = nullptr);
+    /// RaycastAll for several rays from one origin: ray i runs along `directions[i]` for `maxDistances[i]`
+    /// and its hits are entry i, exactly as RaycastAll would list them. The fan looks the world up once
+    /// for all its rays, which is cheaper than one look-up per ray when the rays stay close together.
+    static std::vector<std::vector<RaycastHit>> RaycastFan(Vector3 origin, std::span<const Vector3> directions,
+                                                           std::span<const float> maxDistances,
+                                                           int layerMask = DefaultRaycastLayers,
+                                                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                                                           const Rigidbody* ignore = nullptr);
     /// Colliders that touch or lie inside the sphere, in creation order.
     static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = AllLayers,
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);

@@ -966,7 +966,15 @@ struct PhysicsWorld::Impl {
     void gatherGround(const BodySlot& bs, int b, float step);
     std::vector<btCollisionObject*> groundCandidates;
     struct ClosestRay;
+    struct EveryRayHit {
+        float fraction;
+        int collider;
+        btVector3 normal;
+    };
     struct EveryRay;
+    /// A ray's hits as RaycastAll lists them: one per collider, its nearest; then nearest first, ties by
+    /// creation order.
+    std::vector<RaycastHit> listHits(std::vector<EveryRayHit>& hits, Vector3 origin, Vector3 dir, float length) const;
 
     // Step: out ------------------------------------------------------------------------------------------------
     void writeBack(BodySlot& bs) {
@@ -1160,11 +1168,7 @@ struct PhysicsWorld::Impl::ClosestRay : btCollisionWorld::ClosestRayResultCallba
 };
 
 struct PhysicsWorld::Impl::EveryRay : btCollisionWorld::RayResultCallback {
-    struct Hit {
-        float fraction;
-        int collider;
-        btVector3 normal;
-    };
+    using Hit = EveryRayHit;
     EveryRay(const PhysicsWorld::Impl& impl, const QueryFilter& f) : impl(impl), filter(f) {
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
@@ -1692,27 +1696,18 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
-                                                 QueryTriggerInteraction triggers, const Rigidbody* ignore) const {
+std::vector<RaycastHit> PhysicsWorld::Impl::listHits(std::vector<EveryRayHit>& hits, Vector3 origin, Vector3 dir,
+                                                     float length) const {
+    using Hit = EveryRayHit;
     std::vector<RaycastHit> out;
-    Vector3 dir = direction.normalized();
-    if (!origin.isFinite() || !dir.isFinite() || dir == Vector3{} || std::isnan(maxDistance) || maxDistance <= 0.0f)
-        return out;
-    float length = std::min(maxDistance, 1.0e6f);
-    const int skipped = ignore && ignore->world_ == this ? ignore->slot_ : -1;
-    QueryFilter f{layerMask, triggers == QueryTriggerInteraction::Collide, skipped};
-    btVector3 a = bt(origin), b = bt(origin + dir * length);
-    Impl::EveryRay ray(*impl_, f);
-    impl_->world.rayTest(a, b, ray);
-    // One hit per collider, its nearest; then nearest first (ties by creation order).
-    std::sort(ray.hits.begin(), ray.hits.end(), [&](const Impl::EveryRay::Hit& x, const Impl::EveryRay::Hit& y) {
+    std::sort(hits.begin(), hits.end(), [&](const Hit& x, const Hit& y) {
         if (x.collider != y.collider) return x.collider < y.collider;
         return x.fraction < y.fraction;
     });
-    for (std::size_t i = 0; i < ray.hits.size(); ++i) {
-        if (i > 0 && ray.hits[i].collider == ray.hits[i - 1].collider) continue;
-        const auto& h = ray.hits[i];
-        const auto& s = impl_->colliders[static_cast<std::size_t>(h.collider)];
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        if (i > 0 && hits[i].collider == hits[i - 1].collider) continue;
+        const auto& h = hits[i];
+        const auto& s = colliders[static_cast<std::size_t>(h.collider)];
         RaycastHit r;
         r.distance = h.fraction * length;
         r.point = origin + dir * r.distance;
@@ -1727,6 +1722,98 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
         if (x.distance != y.distance) return x.distance < y.distance;
         return x.collider->serial() < y.collider->serial();
     });
+    return out;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                                                 QueryTriggerInteraction triggers, const Rigidbody* ignore) const {
+    Vector3 dir = direction.normalized();
+    if (!origin.isFinite() || !dir.isFinite() || dir == Vector3{} || std::isnan(maxDistance) || maxDistance <= 0.0f)
+        return {};
+    float length = std::min(maxDistance, 1.0e6f);
+    const int skipped = ignore && ignore->world_ == this ? ignore->slot_ : -1;
+    QueryFilter f{layerMask, triggers == QueryTriggerInteraction::Collide, skipped};
+    btVector3 a = bt(origin), b = bt(origin + dir * length);
+    Impl::EveryRay ray(*impl_, f);
+    impl_->world.rayTest(a, b, ray);
+    return impl_->listHits(ray.hits, origin, dir, length);
+}
+
+std::vector<std::vector<RaycastHit>> PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions,
+                                                              std::span<const float> maxDistances, int layerMask,
+                                                              QueryTriggerInteraction triggers,
+                                                              const Rigidbody* ignore) const {
+    const std::size_t n = std::min(directions.size(), maxDistances.size());
+    std::vector<std::vector<RaycastHit>> out(directions.size());
+    if (!origin.isFinite() || n == 0) return out;
+    const int skipped = ignore && ignore->world_ == this ? ignore->slot_ : -1;
+    QueryFilter f{layerMask, triggers == QueryTriggerInteraction::Collide, skipped};
+
+    struct Ray {
+        std::size_t index;
+        Vector3 dir;
+        float length;
+        btVector3 from, to, inverse;
+        unsigned signs[3];
+        btScalar lambdaMax;
+    };
+    std::vector<Ray> rays;
+    rays.reserve(n);
+    btVector3 lo = bt(origin), hi = lo;
+    for (std::size_t i = 0; i < n; ++i) {
+        Vector3 dir = directions[i].normalized();
+        float maxDistance = maxDistances[i];
+        if (!dir.isFinite() || dir == Vector3{} || std::isnan(maxDistance) || maxDistance <= 0.0f) continue;
+        Ray r;
+        r.index = i;
+        r.dir = dir;
+        r.length = std::min(maxDistance, 1.0e6f);
+        r.from = bt(origin);
+        r.to = bt(origin + dir * r.length);
+        // The same slab test the broadphase's own ray walk makes, against each object's box.
+        btVector3 d = (r.to - r.from).normalized();
+        for (int k = 0; k < 3; ++k) {
+            r.inverse[k] = d[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[k];
+            r.signs[k] = r.inverse[k] < 0.0;
+        }
+        r.lambdaMax = d.dot(r.to - r.from);
+        lo.setMin(r.to);
+        hi.setMax(r.to);
+        rays.push_back(r);
+    }
+    if (rays.empty()) return out;
+
+    // One walk of the broadphase over the box around every ray; each ray then meets only those objects.
+    struct Collect : btBroadphaseAabbCallback {
+        const Impl* impl;
+        const QueryFilter* filter;
+        std::vector<const btCollisionObject*> found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (impl->mayAccept(*filter, o)) found.push_back(o);
+            return true;
+        }
+    } collect;
+    collect.impl = impl_.get();
+    collect.filter = &f;
+    impl_->broadphase.aabbTest(lo, hi, collect);
+    std::sort(collect.found.begin(), collect.found.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
+        return x->getBroadphaseHandle()->m_uniqueId < y->getBroadphaseHandle()->m_uniqueId;
+    });
+
+    for (const Ray& r : rays) {
+        Impl::EveryRay ray(*impl_, f);
+        btTransform fromT(btQuaternion::getIdentity(), r.from), toT(btQuaternion::getIdentity(), r.to);
+        for (const btCollisionObject* o : collect.found) {
+            const btBroadphaseProxy* p = o->getBroadphaseHandle();
+            btVector3 bounds[2] = {p->m_aabbMin, p->m_aabbMax};
+            btScalar tmin = 1.0;
+            if (!btRayAabb2(r.from, r.inverse, r.signs, bounds, tmin, 0.0, r.lambdaMax)) continue;
+            btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                            o->getWorldTransform(), ray);
+        }
+        out[r.index] = impl_->listHits(ray.hits, origin, r.dir, r.length);
+    }
     return out;
 }
 

@@ -46,6 +46,11 @@ public:
                                        int layerMask = Physics::DefaultRaycastLayers,
                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
                                        const Rigidbody* ignore = nullptr) const;
+    std::vector<std::vector<RaycastHit>> RaycastFan(Vector3 origin, std::span<const Vector3> directions,
+                                                    std::span<const float> maxDistances,
+                                                    int layerMask = Physics::DefaultRaycastLayers,
+                                                    QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                                                    const Rigidbody* ignore = nullptr) const;
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = Physics::AllLayers,
                                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
 

@@ -67,6 +67,34 @@ TEST_F(QueryTest, RayCastAllListsEveryHitNearestFirst) {
     EXPECT_EQ(hits[0].gameObject->name, "Far");
 }
 
+TEST_F(QueryTest, RayFanGivesEachRayWhatRaycastAllGives) {
+    // Rays whose shared box holds every object while each ray meets only some (or none) of them, and rays
+    // that are refused outright.
+    Rigidbody* crate = GameObject::Find("Crate")->GetComponent<Rigidbody>();
+    const Vector3 origin{0, 0, -1};
+    const Vector3 dirs[] = {{0, 0, 1}, {0, 0, 1}, {1, 0, 0}, {0.1f, 0.05f, 1}, {0, 0, 1}, {0, 0, 0}, {0, 0, 1}};
+    const float lengths[] = {100, 12, 30, 40, 0.5f, 10, -1};
+    for (const Rigidbody* ignore : {static_cast<const Rigidbody*>(nullptr), static_cast<const Rigidbody*>(crate)}) {
+        for (int mask : {Physics::DefaultRaycastLayers, ~(1 << 8)}) {
+            auto fan = Physics::RaycastFan(origin, dirs, lengths, mask, QueryTriggerInteraction::Collide, ignore);
+            ASSERT_EQ(fan.size(), std::size(dirs));
+            for (std::size_t i = 0; i < fan.size(); ++i) {
+                auto one = Physics::RaycastAll(origin, dirs[i], lengths[i], mask, QueryTriggerInteraction::Collide,
+                                               ignore);
+                ASSERT_EQ(fan[i].size(), one.size()) << "ray " << i;
+                for (std::size_t h = 0; h < one.size(); ++h) {
+                    EXPECT_EQ(fan[i][h].collider, one[h].collider) << "ray " << i << " hit " << h;
+                    EXPECT_EQ(fan[i][h].distance, one[h].distance) << "ray " << i << " hit " << h;
+                    EXPECT_EQ(fan[i][h].normal, one[h].normal) << "ray " << i << " hit " << h;
+                }
+            }
+            EXPECT_TRUE(fan[2].empty() && fan[4].empty() && fan[5].empty() && fan[6].empty());
+            EXPECT_EQ(fan[0].size(), (ignore ? 2u : 3u) + (mask == Physics::DefaultRaycastLayers ? 1u : 0u));
+        }
+    }
+    EXPECT_EQ(Physics::RaycastFan({0, 0, -1}, dirs, std::span<const float>(lengths, 1))[0].size(), 3u);
+}
+
 TEST_F(QueryTest, OverlapSphereFindsWhatTouchesIt) {
     auto names = [](const std::vector<Collider*>& cs) {
         std::vector<std::string> out;
