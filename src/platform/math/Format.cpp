@@ -1,22 +1,29 @@
 #include "platform/math/Format.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace eng {
 
 namespace {
 long long roundAway(double v) { return static_cast<long long>(std::round(v)); }  // std::round: halves away
 
+/// The rounded value with at least `digits` digits, zeros in front, the sign before them. The race clocks
+/// print every frame, so this stays clear of printf.
 std::string padded(double v, int digits) {
     long long n = roundAway(v);
-    char buf[32];
-    if (n < 0)
-        std::snprintf(buf, sizeof buf, "-%0*lld", digits, -n);
-    else
-        std::snprintf(buf, sizeof buf, "%0*lld", digits, n);
-    return buf;
+    unsigned long long magnitude = n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude);
+    (void)ec;  // 20 digits always fit
+    std::string out;
+    int length = static_cast<int>(end - buf);
+    out.reserve(static_cast<std::size_t>(std::max(length, digits)) + 1);
+    if (n < 0) out += '-';
+    out.append(static_cast<std::size_t>(std::max(0, digits - length)), '0');
+    out.append(buf, end);
+    return out;
 }
 }  // namespace
 

@@ -35,6 +35,12 @@ TEST(FormatTest, ClockAndCoinsAndShortestFloat) {
     EXPECT_EQ(Format::whole(3.5), "4");
     EXPECT_EQ(Format::twoDigits(4.5), "05");
     EXPECT_EQ(Format::clock(0, 59.4), "0:59");
+    // Zeros pad to the width only; the sign goes before them; a value that rounds to zero has none.
+    EXPECT_EQ(Format::twoDigits(-4.5), "-05");
+    EXPECT_EQ(Format::twoDigits(123), "123");
+    EXPECT_EQ(Format::whole(-12), "-12");
+    EXPECT_EQ(Format::whole(-0.4), "0");
+    EXPECT_EQ(Format::clock(125, 0), "125:00");
     struct { long long coins; const char* text; } coins[] = {
         {0, "0"}, {999, "999"}, {4000, "4,000"}, {90000, "90,000"}, {1234567, "1,234,567"}};
     for (auto& c : coins) EXPECT_EQ(Format::grouped(c.coins), c.text);
