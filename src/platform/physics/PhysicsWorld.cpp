@@ -137,9 +137,16 @@ public:
         manifold_->clearManifold();
         auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
         auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+        const btScalar margins = sa->getMargin() + sb->getMargin();
+        Verdict quick = sphereAndBox(a, b, margins);
+        if (quick == Verdict::Unsure) quick = sphereAndBox(b, a, margins);
+        if (quick == Verdict::Apart) return;
+        if (quick == Verdict::Overlap) {
+            out->addContactPoint(btVector3(0, 1, 0), b->getWorldTransform().getOrigin(), -margins);
+            return;
+        }
         // The distance between the shapes' cores; the margins round them off.
         btGjkEpaSolver2::sResults r;
-        const btScalar margins = sa->getMargin() + sb->getMargin();
         const bool apart = btGjkEpaSolver2::Distance(sa, a->getWorldTransform(), sb, b->getWorldTransform(),
                                                      btVector3(1, 0, 0), r);
         if (apart && r.distance > margins) return;
@@ -168,6 +175,31 @@ public:
     };
 
 private:
+    enum class Verdict { Apart, Overlap, Unsure };
+    /// A sphere against a box or a sphere answered at once: the distance from the sphere's centre to the
+    /// other's core, against the margins that round both off. Most pairs a detector sphere holds are gates
+    /// well inside it or near misses of its box; anything near touching is left to the distance query, so
+    /// the answer is the one the query would give.
+    static Verdict sphereAndBox(const btCollisionObjectWrapper* sphere, const btCollisionObjectWrapper* box,
+                                btScalar margins) {
+        if (sphere->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return Verdict::Unsure;
+        const int other = box->getCollisionShape()->getShapeType();
+        btVector3 half(0, 0, 0);  // a sphere's core is its centre
+        if (other == BOX_SHAPE_PROXYTYPE)
+            half = static_cast<const btBoxShape*>(box->getCollisionShape())->getHalfExtentsWithoutMargin();
+        else if (other != SPHERE_SHAPE_PROXYTYPE)
+            return Verdict::Unsure;
+        const btVector3 p = box->getWorldTransform().invXform(sphere->getWorldTransform().getOrigin());
+        const btVector3 outside(std::max(std::fabs(p.x()) - half.x(), btScalar(0)),
+                                std::max(std::fabs(p.y()) - half.y(), btScalar(0)),
+                                std::max(std::fabs(p.z()) - half.z(), btScalar(0)));
+        const btScalar distance = outside.length();
+        const btScalar slack = btScalar(0.01) + btScalar(1e-3) * (half.length() + margins + p.length());
+        if (distance > margins + slack) return Verdict::Apart;
+        if (distance < margins - slack) return Verdict::Overlap;
+        return Verdict::Unsure;
+    }
+
     btPersistentManifold* manifold_;
 };
 

@@ -86,6 +86,44 @@ TEST_F(PhysicsTest, TriggerOverlapIsExactAtTheEdgeAndDeepInside) {
     }
 }
 
+TEST_F(PhysicsTest, SphereTriggersAndTurnedZonesAreExactAtTheEdge) {
+    // A ball 0.5 m across against a sphere zone of radius 2 and against a zone turned 45° about y, its
+    // corner on the x axis at 2√2: near the edge, deep inside and well clear.
+    struct Case {
+        const char* zone;
+        float x;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"sphere", 2.49f, true}, {"sphere", 2.52f, false}, {"sphere", 2.3f, true},
+        {"sphere", 0.0f, true},  {"sphere", 2.8f, false},  {"turned", 3.30f, true},
+        {"turned", 3.36f, false}, {"turned", 1.0f, true},  {"turned", 4.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " at " + std::to_string(c.x));
+        GameObject& zone = object("Zone", {0, 0, 0});
+        if (c.zone == std::string("sphere")) {
+            auto& sphere = zone.AddComponent<SphereCollider>();
+            sphere.setRadius(2.0f);
+            sphere.setIsTrigger(true);
+        } else {
+            zone.transform().setRotation(Quaternion::Euler(0, 45, 0));
+            auto& box = zone.AddComponent<BoxCollider>();
+            box.setSize({4, 4, 4});
+            box.setIsTrigger(true);
+        }
+        auto& rec = zone.AddComponent<Recorder>();
+        GameObject& ball = object("Ball", {c.x, 0, 0});
+        ball.AddComponent<SphereCollider>().setRadius(0.5f);
+        ball.AddComponent<Rigidbody>().useGravity = false;
+        step(2);
+        EXPECT_EQ(rec.enters, c.inside ? 1 : 0);
+        Object::Destroy(&ball);
+        Object::Destroy(&zone);
+        step();
+    }
+}
+
 TEST_F(PhysicsTest, MessagesReachBothObjectsAndTheBodyOfAChildCollider) {
     BoxCollider& zone = trigger("Zone", {0, 10, 0}, {4, 4, 4});
     auto& zoneRec = zone.gameObject().AddComponent<Recorder>();
