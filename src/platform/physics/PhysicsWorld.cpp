@@ -87,13 +87,6 @@ std::uint64_t chainStamp(const Transform* t, const Transform* stop = nullptr) {
     return h;
 }
 
-/// World pose of a collider's shape: its object's pose with the scaled `center` offset.
-btTransform colliderPose(const Collider& c, Vector3 center) {
-    const Transform& t = c.transform();
-    Quaternion r = t.rotation();
-    return pose(t.position() + r * Vector3::Scale(center, t.lossyScale()), r);
-}
-
 Vector3 centerOf(const Collider& c) {
     switch (c.kind()) {
         case Collider::Kind::Box: return static_cast<const BoxCollider&>(c).center();
