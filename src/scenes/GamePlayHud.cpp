@@ -14,15 +14,14 @@
 #include "race/GamePlayManager.hpp"
 #include "race/LevelManager.hpp"
 #include "race/Timer.hpp"
+#include "scenes/GamePlayScene.hpp"
 
 using namespace eng;
 
 namespace {
 
 GameObject& make(Scene& s, const std::string& name, GameObject* parent, bool active = true) {
-    GameObject& o = s.CreateGameObject(name, parent ? &parent->transform() : nullptr);
-    o.SetActive(active);
-    return o;
+    return GamePlayScene::part(s, name, parent, active);
 }
 
 Text* text(Scene& s, const std::string& name, GameObject* parent, bool active = true, const std::string& initial = "") {

@@ -9,15 +9,14 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 #include "race/GamePlayManager.hpp"
+#include "scenes/GamePlayScene.hpp"
 
 using namespace eng;
 
 namespace {
 
 GameObject& make(Scene& s, const std::string& name, GameObject* parent, bool active = true) {
-    GameObject& o = s.CreateGameObject(name, parent ? &parent->transform() : nullptr);
-    o.SetActive(active);
-    return o;
+    return GamePlayScene::part(s, name, parent, active);
 }
 
 GameObject& panel(Scene& s, const std::string& name, const std::string& title) {

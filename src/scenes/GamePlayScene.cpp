@@ -68,9 +68,7 @@ RaceSceneData loadSceneData() {
 }
 
 GameObject& make(Scene& s, const std::string& name, GameObject* parent = nullptr, bool active = true) {
-    GameObject& o = s.CreateGameObject(name, parent ? &parent->transform() : nullptr);
-    o.SetActive(active);
-    return o;
+    return GamePlayScene::part(s, name, parent, active);
 }
 
 class Assembly {
@@ -254,6 +252,12 @@ private:
 }  // namespace
 
 GamePlayScene::Made GamePlayScene::build(Scene& scene) { return Assembly(scene).run(); }
+
+GameObject& GamePlayScene::part(Scene& scene, const std::string& name, GameObject* parent, bool active) {
+    GameObject& o = scene.CreateGameObject(name, parent ? &parent->transform() : nullptr);
+    o.SetActive(active);
+    return o;
+}
 
 void GamePlayScene::registerIn(Engine& engine) {
     engine.registerScene(name, [](Scene& s) { build(s); });

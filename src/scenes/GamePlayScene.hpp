@@ -3,6 +3,7 @@
 /// set-up, the sixteen tracks (inactive until chosen) each with its four opponents, the ten bikes with
 /// their riders and outfits, cameras, weather, skies and environments, the HUD with the on-screen
 /// controls and the standings table, and every panel with its buttons.
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -30,4 +31,7 @@ public:
     static Made build(eng::Scene& scene);
     /// Adds the scene to the engine's build list.
     static void registerIn(eng::Engine& engine);
+    /// A new object of the scene under `parent` (or at the top), switched on or off as the designer left it.
+    static eng::GameObject& part(eng::Scene& scene, const std::string& name, eng::GameObject* parent = nullptr,
+                                 bool active = true);
 };
