@@ -987,6 +987,9 @@ struct PhysicsWorld::Impl {
     }
 
     WheelSolver::Ground castWheel(Vector3 from, Vector3 to, int ownBody) const;
+    /// A short ray against a triangle mesh, with the hits Bullet's ray test gives.
+    static void castShortOnMesh(const btVector3& from, const btVector3& to, const btCollisionObject* o,
+                                btCollisionWorld::RayResultCallback& ray);
     /// Solid objects near a body's wheels (one broadphase query per body instead of one per wheel ray).
     void gatherGround(const BodySlot& bs, int b, float step);
     std::vector<btCollisionObject*> groundCandidates;
@@ -1248,6 +1251,41 @@ void PhysicsWorld::Impl::gatherGround(const BodySlot& bs, int b, float step) {
     });
 }
 
+namespace {
+
+/// Hands a triangle the ray crosses to the ray's result with its normal in world space.
+struct MeshRayBridge : btTriangleRaycastCallback {
+    MeshRayBridge(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
+                  const btCollisionObject* object)
+        : btTriangleRaycastCallback(from, to, result.m_flags), result(result), object(object) {}
+    btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int triangle) override {
+        btCollisionWorld::LocalShapeInfo info{part, triangle};
+        btCollisionWorld::LocalRayResult r(object, &info, object->getWorldTransform().getBasis() * normalLocal,
+                                           fraction);
+        return result.addSingleResult(r, true);
+    }
+    btCollisionWorld::RayResultCallback& result;
+    const btCollisionObject* object;
+};
+
+}  // namespace
+
+// A wheel's ray is short and mostly along the ground's normal, so nearly every tree node whose box meets the
+// ray's box is one the ray passes through: walking the tree by boxes alone skips the per-node ray test and
+// meets the same triangles in the same order (the few extra ones the ray misses report nothing).
+void PhysicsWorld::Impl::castShortOnMesh(const btVector3& from, const btVector3& to, const btCollisionObject* o,
+                                         btCollisionWorld::RayResultCallback& ray) {
+    auto* mesh = static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape());
+    btTransform inv = o->getWorldTransform().inverse();
+    btVector3 a = inv * from, b = inv * to;
+    MeshRayBridge bridge(a, b, ray, o);
+    bridge.m_hitFraction = ray.m_closestHitFraction;
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    mesh->processAllTriangles(&bridge, lo, hi);
+}
+
 WheelSolver::Ground PhysicsWorld::Impl::castWheel(Vector3 from, Vector3 to, int ownBody) const {
     QueryFilter f;
     f.ignoreBody = ownBody;
@@ -1276,6 +1314,10 @@ WheelSolver::Ground PhysicsWorld::Impl::castWheel(Vector3 from, Vector3 to, int 
                 }
                 continue;
             }
+        }
+        if (o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            castShortOnMesh(a, b, o, ray);
+            continue;
         }
         btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), ray);
     }

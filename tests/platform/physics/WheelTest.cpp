@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "PhysicsFixture.hpp"
+#include "platform/physics/MeshCollider.hpp"
+#include "platform/physics/Physics.hpp"
 
 using namespace eng;
 using namespace eng::test;
@@ -187,6 +189,37 @@ TEST_F(PhysicsTest, SteeringTurnsTheCarRight) {
     EXPECT_NEAR(p.y, 0.35f, 0.01f);  // the wheel centre rides one radius above the ground
     Vector3 bodyRight = c.body->rotation() * Vector3::right(), axle = q * Vector3::right();
     EXPECT_NEAR(Vector3::SignedAngle(bodyRight, axle, c.body->rotation() * Vector3::up()), 15.0f, 0.5f);
+}
+
+// A rippled mesh of many small triangles, so the wheel rays go deep into its tree: each wheel stands on the
+// triangle a plain ray straight down finds, at the same point and with the same normal.
+TEST_F(PhysicsTest, WheelsOnAFineMeshMeetTheTriangleARayFinds) {
+    const int n = 40;
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x)
+            vertices.push_back({x * 0.5f - 10, 0.15f * std::sin(x * 1.3f) + 0.1f * std::cos(z * 0.9f), z * 0.5f - 10});
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            int i = z * (n + 1) + x;
+            triangles.insert(triangles.end(), {i, i + n + 1, i + 1, i + 1, i + n + 1, i + n + 2});
+        }
+    GameObject& rippled = object("Rippled", {5, 0.2f, -3});  // off the origin: the rays go into its frame
+    rippled.layer = 9;
+    rippled.AddComponent<MeshCollider>().setMesh(vertices, triangles);
+    Car c = car({5.3f, 0.6f, -2.8f});
+    step();
+    for (WheelCollider* w : c.wheels) {
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit)) << w->gameObject().name;
+        EXPECT_EQ(hit.collider->gameObject().name, "Rippled");
+        RaycastHit ray;
+        ASSERT_TRUE(Physics::Raycast(hit.point + Vector3(0, 1, 0), Vector3::down(), ray, 2.0f, 1 << 9));
+        expectNear(ray.point, hit.point, 1e-4f);
+        expectNear(ray.normal, hit.normal, 1e-4f);
+        EXPECT_GT(std::abs(hit.normal.x) + std::abs(hit.normal.z), 0.01f) << "on a slope of a ripple";
+    }
 }
 
 TEST_F(PhysicsTest, WheelInTheAirIsNotGrounded) {
