@@ -33,17 +33,17 @@ float finiteOr0(float v) { return std::isfinite(v) ? v : 0.0f; }
 // The six obstacle rays: direction in the car's frame (level, turned from the nose about the car's up
 // axis, positive angles to the right) and the contribution of a hit at distance 0; a hit at the end of the
 // ray contributes nothing.
-struct RaySpec {
+struct RayAim {
     Vector3 local;
     float nearValue;
 };
-RaySpec ray(float degrees, float nearValue) {
+RayAim ray(float degrees, float nearValue) {
     float a = degrees * Mathf::Deg2Rad;
     return {{std::sin(a), 0.0f, std::cos(a)}, nearValue};
 }
-const RaySpec kWideRight = ray(25.0f, -0.5f), kWideLeft = ray(-25.0f, 0.5f);
-const RaySpec kTightRight = ray(7.0f, -1.0f), kTightLeft = ray(-7.0f, 1.0f);
-const RaySpec kSideRight = ray(90.0f, -1.0f), kSideLeft = ray(-90.0f, 1.0f);
+const RayAim kWideRight = ray(25.0f, -0.5f), kWideLeft = ray(-25.0f, 0.5f);
+const RayAim kTightRight = ray(7.0f, -1.0f), kTightLeft = ray(-7.0f, 1.0f);
+const RayAim kSideRight = ray(90.0f, -1.0f), kSideLeft = ray(-90.0f, 1.0f);
 
 }  // namespace
 
@@ -253,7 +253,7 @@ std::optional<float> Drovak_AICarController::rayValue(const std::vector<RaycastH
 
 void Drovak_AICarController::FixedRaycasts() {
     const struct {
-        RaySpec spec;
+        RayAim aim;
         int length;
     } rays[] = {{kWideRight, wideRayLength},   {kWideLeft, wideRayLength}, {kTightRight, tightRayLength},
                 {kTightLeft, tightRayLength}, {kSideRight, sideRayLength}, {kSideLeft, sideRayLength}};
@@ -262,7 +262,7 @@ void Drovak_AICarController::FixedRaycasts() {
     Vector3 directions[count];
     float lengths[count];
     for (std::size_t i = 0; i < count; ++i) {
-        directions[i] = turn * rays[i].spec.local;
+        directions[i] = turn * rays[i].aim.local;
         lengths[i] = float(rays[i].length);  // a ray of no length meets nothing
     }
     // Every hit, nearest first: the rays start inside the car's own box, and an obstacle behind one of the
@@ -274,7 +274,7 @@ void Drovak_AICarController::FixedRaycasts() {
     bool any = false;
     for (std::size_t i = 0; i < count; ++i) {
         // A hit counts even where it contributes nothing (at the very end of the ray).
-        if (auto v = rayValue(hits[i], rays[i].length, rays[i].spec.nearValue)) {
+        if (auto v = rayValue(hits[i], rays[i].length, rays[i].aim.nearValue)) {
             sum += *v;
             any = true;
         }

@@ -52,12 +52,7 @@ int Engine::findScene(std::string_view name) const {
 }
 
 bool Engine::loadSceneNow(std::string_view name) {
-    int idx = findScene(name);
-    if (idx < 0) {
-        Debug::LogError("Scene '" + std::string(name) + "' can't be loaded: no scene of that name is registered");
-        return false;
-    }
-    pendingScene_ = idx;
+    if (!requestScene(name)) return false;
     switchScene();
     return true;
 }

@@ -449,6 +449,14 @@ struct PhysicsWorld::Impl {
         return f.accepts(*slot.c, slot.body);
     }
 
+    /// The collider a query met in `o` (a compound's child `child`) when the filter takes it, or -1.
+    int accepted(const QueryFilter& f, const btCollisionObject* o, int child) const {
+        int c = resolve(o, child);
+        if (c < 0) return -1;
+        const ColliderSlot& slot = colliders[static_cast<std::size_t>(c)];
+        return f.accepts(*slot.c, slot.body) ? c : -1;
+    }
+
     /// The nearest registered body on the collider's object or above it, as a slot, or -1.
     int ownerOf(const Collider& c) const {
         for (Transform* t = &c.transform(); t; t = t->parent())
@@ -1183,10 +1191,8 @@ struct PhysicsWorld::Impl::ClosestRay : btCollisionWorld::ClosestRayResultCallba
         return impl.mayAccept(filter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        int c = impl.resolve(r.m_collisionObject, childOf(r));
+        int c = impl.accepted(filter, r.m_collisionObject, childOf(r));
         if (c < 0) return m_closestHitFraction;
-        const auto& slot = impl.colliders[static_cast<std::size_t>(c)];
-        if (!filter.accepts(*slot.c, slot.body)) return m_closestHitFraction;
         collider = c;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
@@ -1204,10 +1210,8 @@ struct PhysicsWorld::Impl::EveryRay : btCollisionWorld::RayResultCallback {
         return impl.mayAccept(filter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        int c = impl.resolve(r.m_collisionObject, childOf(r));
+        int c = impl.accepted(filter, r.m_collisionObject, childOf(r));
         if (c < 0) return m_closestHitFraction;
-        const auto& slot = impl.colliders[static_cast<std::size_t>(c)];
-        if (!filter.accepts(*slot.c, slot.body)) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         hits.push_back({r.m_hitFraction, c, n});
@@ -1900,10 +1904,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
             if (cp.getDistance() > 0.0f) return 0.0f;
             bool probeIs0 = w0->getCollisionObject() == probe;
             const btCollisionObject* o = probeIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
-            int c = impl.resolve(o, probeIs0 ? i1 : i0);
-            if (c < 0) return 0.0f;
-            const auto& s = impl.colliders[static_cast<std::size_t>(c)];
-            if (filter.accepts(*s.c, s.body)) found.push_back(s.c);
+            int c = impl.accepted(filter, o, probeIs0 ? i1 : i0);
+            if (c >= 0) found.push_back(impl.colliders[static_cast<std::size_t>(c)].c);
             return 0.0f;
         }
         const Impl& impl;
