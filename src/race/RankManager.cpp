@@ -1,6 +1,7 @@
 #include "race/RankManager.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 
 #include "platform/prefs/PlayerPrefs.hpp"
@@ -16,34 +17,60 @@ void RankManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+namespace {
+
+void appendNumber(std::string& out, int n) {
+    char digits[12];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, end);
+}
+
+/// Sets a text only when it changes: the ranking is redrawn by every racer's report, every frame.
+void show(eng::Text& text, const std::string& line) {
+    if (text.text != line) text.text = line;
+}
+
+}  // namespace
+
 void RankManager::SetRank(Player player) {
     auto it = std::find_if(players.begin(), players.end(), [&](const auto& e) { return e.first == player.name; });
     if (it != players.end())
-        it->second = player;
+        it->second = std::move(player);
     else
         players.emplace_back(player.name, player);
 
-    // Entries equal in both keys keep the order of their first report: two stable sorts, minor key first.
-    std::vector<std::size_t> order(players.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return players[a].second.distanceToWaypoint < players[b].second.distanceToWaypoint;
-    });
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return players[a].second.activeWaypointIndex > players[b].second.activeWaypointIndex;
-    });
+    // Further segment first, then nearer its end; entries equal in both keep the order of their first
+    // report. The list holds a handful of racers: an insertion sort, stable, without allocating.
+    order_.resize(players.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    auto ahead = [&](std::size_t a, std::size_t b) {
+        const Player& x = players[a].second;
+        const Player& y = players[b].second;
+        if (x.activeWaypointIndex != y.activeWaypointIndex) return x.activeWaypointIndex > y.activeWaypointIndex;
+        return x.distanceToWaypoint < y.distanceToWaypoint;
+    };
+    for (std::size_t i = 1; i < order_.size(); ++i)
+        for (std::size_t j = i; j > 0 && ahead(order_[j], order_[j - 1]); --j) std::swap(order_[j], order_[j - 1]);
 
     int place = 0;
-    for (std::size_t i : order) {
+    for (std::size_t i : order_) {
         Player& entry = players[i].second;
         ++place;
         if (entry.name == "Player") {
             // The player's record takes the stored name; its next report brings "Player" back.
             entry.name = eng::PlayerPrefs::GetString(GameConstants::playerName, "");
-            if (gpm && gpm->RacePositionText)
-                gpm->RacePositionText->text = "POS : " + std::to_string(place) + " / 5";
+            if (gpm && gpm->RacePositionText) {
+                line_.assign("POS : ");
+                appendNumber(line_, place);
+                line_.append(" / 5");
+                show(*gpm->RacePositionText, line_);
+            }
         }
-        if (place - 1 < static_cast<int>(txtRanks.size()) && txtRanks[place - 1])
-            txtRanks[place - 1]->text = std::to_string(place) + " - " + entry.name;
+        if (place - 1 < static_cast<int>(txtRanks.size()) && txtRanks[place - 1]) {
+            line_.clear();
+            appendNumber(line_, place);
+            line_.append(" - ").append(entry.name);
+            show(*txtRanks[place - 1], line_);
+        }
     }
 }

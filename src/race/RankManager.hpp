@@ -27,4 +27,8 @@ public:
 
     /// Records a report and redraws the rank list and the position text.
     void SetRank(Player player);
+
+private:
+    std::vector<std::size_t> order_;  // scratch of SetRank, kept to spare an allocation per report
+    std::string line_;
 };

@@ -99,10 +99,12 @@ void Scene::startPass() {
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
         if (!c) continue;
-        if (c->destroyed_) {
+        if (c->destroyed_ || !c->isOnNotified_) {
+            // Switched off again before its start: it is listed anew when next switched on, so the list
+            // never fills with the parts of a scene that wait switched off (unchosen tracks, bikes, panels).
             c->pendingStart_ = false;
             pendingStart_[i] = nullptr;
-        } else if (c->isOnNotified_) {
+        } else {
             c->pendingStart_ = false;
             c->started_ = true;
             pendingStart_[i] = nullptr;

@@ -42,6 +42,15 @@ int receivers(Collider& c, GameObject* out[2]) {
     return 1;
 }
 
+/// Whether a stay in a trigger pair has anyone to reach on `c`'s side.
+bool staysHeard(Collider& c) {
+    GameObject* objects[2];
+    int n = receivers(c, objects);
+    for (int i = 0; i < n; ++i)
+        if (canReceive(*objects[i]) && hearsStay(*objects[i])) return true;
+    return false;
+}
+
 enum class Call { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
 
 /// Sends one message to the components of the objects that hear about `self`, re-checking after each call.
@@ -93,8 +102,8 @@ void ContactTracker::dispatch(const DetailFn& details) {
     // Merge the sorted lists: the events in pair order, and the new current list.
     pending_.clear();
     collisions_.clear();
-    std::vector<Pair> next;
-    next.reserve(found_.size());
+    std::vector<Pair>& next = next_;
+    next.clear();
     std::size_t i = 0, j = 0;
     while (i < current_.size() || j < found_.size()) {
         bool takeOld = j == found_.size() ||
@@ -122,12 +131,15 @@ void ContactTracker::dispatch(const DetailFn& details) {
             ++j;
         }
     }
-    current_ = std::move(next);
+    current_.swap(next);
+    next.clear();
 
-    // Sending may change everything; work on our own copy of the list.
-    std::vector<Pending> events = std::move(pending_);
-    pending_.clear();
+    // Sending may change everything; work on our own copy of the list (and hand its room back after).
+    std::vector<Pending> events;
+    events.swap(pending_);
     for (const Pending& e : events) send(e);
+    events.clear();
+    if (pending_.empty()) pending_.swap(events);
 }
 
 void ContactTracker::send(const Pending& e) {
@@ -137,8 +149,10 @@ void ContactTracker::send(const Pending& e) {
         Pair* live = findCurrent(p.ka, p.kb);
         if (!live) return;  // forgotten by an earlier callback
         live->announced = true;
-    } else if (e.event == Event::Stay && !findCurrent(p.ka, p.kb)) {
-        return;
+    } else if (e.event == Event::Stay) {
+        // Most pairs are stays nobody listens for; they need no further checks.
+        if (!staysHeard(*p.a) && !staysHeard(*p.b)) return;
+        if (!findCurrent(p.ka, p.kb)) return;
     }
     Handle<Collider> a = p.a, b = p.b;
     auto alive = [&] { return inWorld(a) && inWorld(b); };

@@ -58,6 +58,7 @@ private:
 
     std::vector<Found> found_;
     std::vector<Pair> current_;
+    std::vector<Pair> next_;  // the list being merged, kept for its room
     std::vector<Pending> pending_;
     std::vector<Collision> collisions_;
 };

@@ -115,6 +115,30 @@ TEST_F(LifecycleTest, DisabledComponentIsCreatedButNotStartedOrUpdated) {
     EXPECT_EQ(take(), (V{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
 }
 
+// Switched off after its OnEnable but before its first frame, a component waits unstarted however many
+// frames pass, and starts exactly once, in its own first frame back on.
+TEST_F(LifecycleTest, ComponentSwitchedOffBeforeItsStartStartsOnceWhenBackOn) {
+    engine.registerScene("A", [](Scene& s) {
+        s.CreateGameObject("one").AddComponent<Probe>("a");
+        s.CreateGameObject("two").AddComponent<Probe>("b");
+    });
+    ASSERT_TRUE(engine.loadSceneNow("A"));
+    GameObject* one = GameObject::Find("one");
+    one->SetActive(false);
+    take();
+    for (int i = 0; i < 3; ++i) engine.step(1.0 / 60);
+    EXPECT_EQ(take(), (V{"b.Start", "b.Update", "b.LateUpdate", "b.Update", "b.LateUpdate", "b.Update", "b.LateUpdate"}));
+    one->SetActive(true);
+    one->SetActive(false);
+    engine.step(1.0 / 60);
+    one->SetActive(true);
+    engine.step(1.0 / 60);
+    engine.step(1.0 / 60);
+    EXPECT_EQ(take(), (V{"a.OnEnable", "a.OnDisable", "b.Update", "b.LateUpdate", "a.OnEnable", "a.Start", "a.Update",
+                         "b.Update", "a.LateUpdate", "b.LateUpdate", "a.Update", "b.Update", "a.LateUpdate",
+                         "b.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndHandleReadsEmpty) {
     engine.registerScene("A", [](Scene& s) {
         auto& parent = s.CreateGameObject("parent");
