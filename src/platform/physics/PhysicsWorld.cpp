@@ -389,6 +389,7 @@ struct PhysicsWorld::Impl {
     std::vector<int> triggerSlots;  // every trigger collider, for the fast-body sweep
     ContactTracker tracker;
     std::vector<StepContact> stepContacts;
+    std::vector<std::pair<int, int>> triggerTouches;  // collider slots of this step's trigger pairs, sorted
     std::vector<WheelSolver::Push> pushes;
     std::vector<WheelCollider*> wheelScratch;
     float dt = 0.02f;
@@ -1057,6 +1058,7 @@ struct PhysicsWorld::Impl {
     void collectContacts() {
         tracker.begin();
         stepContacts.clear();
+        triggerTouches.clear();
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1074,6 +1076,7 @@ struct PhysicsWorld::Impl {
                 if (c0 < 0 || c1 < 0 || c0 == c1) continue;
                 tracker.add(*colliders[static_cast<std::size_t>(c0)].c, *colliders[static_cast<std::size_t>(c1)].c,
                             trigger, detail);
+                if (trigger) triggerTouches.emplace_back(std::min(c0, c1), std::max(c0, c1));
                 used = true;
             }
             if (used) stepContacts.push_back({m});
@@ -1084,6 +1087,11 @@ struct PhysicsWorld::Impl {
     /// A fast body can pass a thin trigger between two steps; sweep its path against nearby triggers.
     void sweepFastBodies() {
         if (triggerSlots.empty()) return;
+        std::sort(triggerTouches.begin(), triggerTouches.end());
+        // A pair the step already found touching needs no sweep: it is reported either way.
+        auto touching = [&](int a, int b) {
+            return std::binary_search(triggerTouches.begin(), triggerTouches.end(), std::pair(std::min(a, b), std::max(a, b)));
+        };
         struct AnyHit : btCollisionWorld::ConvexResultCallback {
             bool hit = false;
             btScalar addSingleResult(btCollisionWorld::LocalConvexResult&, bool) override {
@@ -1110,7 +1118,7 @@ struct PhysicsWorld::Impl {
                 if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
                 for (int i = 0; i < bs.compound->getNumChildShapes(); ++i) {
                     auto* shape = bs.compound->getChildShape(i);
-                    if (!shape->isConvex()) continue;
+                    if (!shape->isConvex() || touching(t, bs.children[static_cast<std::size_t>(i)])) continue;
                     const btTransform& childT = bs.compound->getChildTransform(i);
                     AnyHit hit;
                     btCollisionWorld::objectQuerySingle(static_cast<btConvexShape*>(shape), from * childT, to * childT,
