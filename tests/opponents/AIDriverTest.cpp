@@ -154,7 +154,9 @@ TEST_F(AIDriverTest, RaysSteerAwayFromObstaclesAndIgnoreTheCarsOwnParts) {
         bool counts, ignoreWaypoint;
     } cases[] = {
         {{}, 0.0f, false, false},
-        {{{7, 10}}, -0.5f, true, false},              // tight right at half its length
+        // Tight right just past half its length: exactly half would put -0.5 on the threshold, where a
+        // rounding of the post's pose decides.
+        {{{7, 10.05f}}, -0.5f, true, false},
         {{{7, 10}, {-7, 10}}, 0.0f, true, false},     // both tight rays: they cancel
         {{{7, 4}}, -0.8f, true, true},
         {{{-25, 10}}, 0.25f, true, false},            // wide left
