@@ -20,6 +20,10 @@
 // triggers against the body. Queries filter by layer and trigger flag per collider in their callbacks, and
 // before any shape test for objects that hold one collider alone.
 //
+// Rays. Every ray query (Raycast, RaycastAll, RaycastFan, the wheels) meets each object through castObject:
+// boxes, spheres and capsules, alone or inside a compound, are answered exactly by ShapeRay, so all queries
+// agree with each other and with the colliders' sizes; meshes and heightfields go to Bullet's ray test.
+//
 // Cost. Wheel rays take one broadphase query per body and meet heightfields cell by cell themselves; the
 // heightfield answers contact queries that lie wholly above its ground at once (a car's body riding on its
 // wheels), so a race step is mostly the wheel solver and Bullet's own fixed costs.
@@ -47,6 +51,7 @@
 #include "platform/physics/ContactTracker.hpp"
 #include "platform/physics/HingeJoint.hpp"
 #include "platform/physics/MeshCollider.hpp"
+#include "platform/physics/ShapeRay.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/physics/TerrainCollider.hpp"
 #include "platform/physics/WheelCollider.hpp"
@@ -1012,6 +1017,12 @@ struct PhysicsWorld::Impl {
     /// A ray's hits as RaycastAll lists them: one per collider, its nearest; then nearest first, ties by
     /// creation order.
     std::vector<RaycastHit> listHits(std::vector<EveryRayHit>& hits, Vector3 origin, Vector3 dir, float length) const;
+    /// The one narrow test of every ray: the ray from `from` to `to` against `o`, reported to `ray` as Bullet's
+    /// own ray test reports it (a compound's child as the shape info's triangle index).
+    static void castObject(const btVector3& from, const btVector3& to, const btCollisionObject* o,
+                           btCollisionWorld::RayResultCallback& ray);
+    /// Every object along the ray the result's filter lets through, in the broadphase's order, met by castObject.
+    void castAlong(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray);
 
     // Step: out ------------------------------------------------------------------------------------------------
     void writeBack(BodySlot& bs) {
@@ -1191,8 +1202,8 @@ int childOf(const btCollisionWorld::LocalRayResult& r) {
 struct PhysicsWorld::Impl::ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     ClosestRay(const PhysicsWorld::Impl& impl, const QueryFilter& f, const btVector3& from, const btVector3& to)
         : ClosestRayResultCallback(from, to), impl(impl), filter(f) {
-        // The default ray against convex shapes is approximate (millimetres off, which a stiff suspension
-        // feels as noise); the GJK cast is exact enough.
+        // Boxes, spheres and capsules are met exactly (castObject); against any other convex shape Bullet's
+        // default ray is millimetres off, which a stiff suspension feels as noise, and its GJK cast is closer.
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -1230,6 +1241,97 @@ struct PhysicsWorld::Impl::EveryRay : btCollisionWorld::RayResultCallback {
     QueryFilter filter;
     std::vector<Hit> hits;
 };
+
+namespace {
+
+/// Hands the hits Bullet finds in a compound's child on to the ray's result, naming the child.
+struct ChildRay : btCollisionWorld::RayResultCallback {
+    ChildRay(btCollisionWorld::RayResultCallback& result, int child) : result(result), child(child) {
+        m_closestHitFraction = result.m_closestHitFraction;
+        m_flags = result.m_flags;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return result.needsCollision(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        // The child, even when Bullet named a triangle of a mesh child: the hit must resolve to its collider.
+        btCollisionWorld::LocalShapeInfo info{-1, child};
+        r.m_localShapeInfo = &info;
+        btScalar f = result.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = result.m_closestHitFraction;
+        return f;
+    }
+    btCollisionWorld::RayResultCallback& result;
+    int child;
+};
+
+/// A primitive's exact answer, reported as Bullet reports a convex shape's hit (normal in world space, only
+/// when nearer than the result's nearest so far); false when the shape is not one ShapeRay answers.
+bool castPrimitive(const btVector3& from, const btVector3& to, const btCollisionObject* o,
+                   const btCollisionShape& shape, const btTransform& pose, btCollisionWorld::LocalShapeInfo* info,
+                   btCollisionWorld::RayResultCallback& ray) {
+    float fraction;
+    btVector3 normal;
+    ShapeRay::Answer answer = ShapeRay::cast(shape, pose, from, to, fraction, normal);
+    if (answer == ShapeRay::Answer::NotMine) return false;
+    if (answer == ShapeRay::Answer::Hit && fraction < ray.m_closestHitFraction) {
+        btCollisionWorld::LocalRayResult r(o, info, normal, fraction);
+        ray.addSingleResult(r, true);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Boxes, spheres and capsules, alone or as children of a compound, are met exactly by ShapeRay; anything else
+// (meshes, heightfields, a compound's mesh child) by Bullet's ray test. A compound's children are met in
+// order, so a tie goes to the first, as with Bullet's walk of them.
+void PhysicsWorld::Impl::castObject(const btVector3& from, const btVector3& to, const btCollisionObject* o,
+                                    btCollisionWorld::RayResultCallback& ray) {
+    const btCollisionShape& shape = *o->getCollisionShape();
+    const btTransform& pose = o->getWorldTransform();
+    if (castPrimitive(from, to, o, shape, pose, nullptr, ray)) return;
+    const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), const_cast<btCollisionShape*>(&shape),
+                                        pose, ray);
+        return;
+    }
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        const btCollisionShape& child = *compound.getChildShape(i);
+        const btTransform childPose = pose * compound.getChildTransform(i);
+        btCollisionWorld::LocalShapeInfo info{-1, i};
+        if (castPrimitive(from, to, o, child, childPose, &info, ray)) continue;
+        ChildRay named(ray, i);
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o),
+                                        const_cast<btCollisionShape*>(&child), childPose, named);
+    }
+}
+
+void PhysicsWorld::Impl::castAlong(const btVector3& from, const btVector3& to,
+                                   btCollisionWorld::RayResultCallback& ray) {
+    // The broadphase's own ray walk, handing each object whose box the ray crosses to the one narrow test.
+    struct Walk : btBroadphaseRayCallback {
+        Walk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray)
+            : from(from), to(to), ray(ray) {
+            btVector3 d = (to - from).normalized();
+            for (int k = 0; k < 3; ++k) {
+                m_rayDirectionInverse[k] = d[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[k];
+                m_signs[k] = m_rayDirectionInverse[k] < 0.0;
+            }
+            m_lambda_max = d.dot(to - from);
+        }
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (ray.m_closestHitFraction == btScalar(0.0)) return false;  // nothing can be nearer
+            if (!ray.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+            castObject(from, to, static_cast<const btCollisionObject*>(proxy->m_clientObject), ray);
+            return true;
+        }
+        const btVector3& from;
+        const btVector3& to;
+        btCollisionWorld::RayResultCallback& ray;
+    } walk(from, to, ray);
+    broadphase.rayTest(from, to, walk);
+}
 
 void PhysicsWorld::Impl::gatherGround(const BodySlot& bs, int b, float step) {
     // Every wheel ray lies within (mount distance + travel + two radii) of the centre of mass; add the step's
@@ -1303,7 +1405,6 @@ WheelSolver::Ground PhysicsWorld::Impl::castWheel(Vector3 from, Vector3 to, int 
     f.ignoreBody = ownBody;
     btVector3 a = bt(from), b = bt(to);
     ClosestRay ray(*this, f, a, b);
-    btTransform fromT(btQuaternion::getIdentity(), a), toT(btQuaternion::getIdentity(), b);
     btVector3 lo = a, hi = a;
     lo.setMin(b);
     hi.setMax(b);
@@ -1331,7 +1432,7 @@ WheelSolver::Ground PhysicsWorld::Impl::castWheel(Vector3 from, Vector3 to, int 
             castShortOnMesh(a, b, o, ray);
             continue;
         }
-        btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+        castObject(a, b, o, ray);
     }
     WheelSolver::Ground g;
     if (!ray.hasHit() || ray.collider < 0) return g;
@@ -1762,7 +1863,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     QueryFilter f{layerMask, triggers == QueryTriggerInteraction::Collide, -1};
     btVector3 a = bt(origin), b = bt(origin + dir * length);
     Impl::ClosestRay ray(*impl_, f, a, b);
-    impl_->world.rayTest(a, b, ray);
+    impl_->castAlong(a, b, ray);
     if (!ray.hasHit() || ray.collider < 0) return false;
     const auto& s = impl_->colliders[static_cast<std::size_t>(ray.collider)];
     hit.point = ms(ray.m_hitPointWorld);
@@ -1814,7 +1915,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     QueryFilter f{layerMask, triggers == QueryTriggerInteraction::Collide, skipped};
     btVector3 a = bt(origin), b = bt(origin + dir * length);
     Impl::EveryRay ray(*impl_, f);
-    impl_->world.rayTest(a, b, ray);
+    impl_->castAlong(a, b, ray);
     return impl_->listHits(ray.hits, origin, dir, length);
 }
 
@@ -1882,14 +1983,12 @@ std::vector<std::vector<RaycastHit>> PhysicsWorld::RaycastFan(Vector3 origin, st
 
     for (const Ray& r : rays) {
         Impl::EveryRay ray(*impl_, f);
-        btTransform fromT(btQuaternion::getIdentity(), r.from), toT(btQuaternion::getIdentity(), r.to);
         for (const btCollisionObject* o : collect.found) {
             const btBroadphaseProxy* p = o->getBroadphaseHandle();
             btVector3 bounds[2] = {p->m_aabbMin, p->m_aabbMax};
             btScalar tmin = 1.0;
             if (!btRayAabb2(r.from, r.inverse, r.signs, bounds, tmin, 0.0, r.lambdaMax)) continue;
-            btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
-                                            o->getWorldTransform(), ray);
+            Impl::castObject(r.from, r.to, o, ray);
         }
         out[r.index] = impl_->listHits(ray.hits, origin, r.dir, r.length);
     }
