@@ -1,0 +1,259 @@
+// A road is one long strip that winds over the whole map, so a bounding-volume tree over it has node boxes
+// that overlap everywhere and every query walks a long way down it. A flat grid over X/Z suits a strip:
+// a query box falls on a cell or a few, and each cell holds the few triangles of the road that pass there.
+//
+// Layout. Cells are square, about half an average triangle's X/Z extent, and there are never more
+// than a fixed multiple of the triangle count (with a floor and a ceiling). Each triangle is listed, in index
+// order, in every cell its box touches (cell start offsets plus one list of triangle indices), and each cell
+// keeps the height range of its triangles, so a box above or below a cell's road is refused at once.
+//
+// Each triangle once. A box query reports a triangle only from the cell holding the low corner of (its box ∩
+// the query box): that cell is the larger of the two low cells on each axis, an integer test that cannot
+// disagree with the cell range being walked. A ray walks the cells its X/Z path crosses, nearest first
+// (Amanatides–Woo), and marks the triangles it has reported with the walk's number.
+#include "platform/physics/GridMeshShape.hpp"
+
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace eng {
+
+namespace {
+
+// Cell side over the average triangle's X/Z extent.
+constexpr double kCellScale = 0.5;
+// Cells never outnumber this many per triangle, nor this range.
+constexpr int kCellsPerTriangle = 16;
+constexpr int kMinCellCap = 1024, kMaxCellCap = 1 << 18;
+// A ray whose clipped box covers at most this many cells is met as a box: no walk to set up.
+constexpr int kRayBoxCells = 4;
+
+}  // namespace
+
+GridMeshShape::GridMeshShape(std::vector<btVector3> vertices, std::vector<int> indices)
+    : base_(std::move(vertices)), indices_(std::move(indices)) {
+    // Not the custom concave type: Bullet takes that one for a signed-distance shape in its convex-concave
+    // contact and would read this shape as one. The type of the old swept-collision demo has no special case.
+    m_shapeType = kShapeType;
+    indices_.resize(indices_.size() / 3 * 3);
+    vertices_ = base_;
+    build();
+}
+
+void GridMeshShape::setLocalScaling(const btVector3& scaling) {
+    scaling_ = scaling;
+    for (std::size_t i = 0; i < base_.size(); ++i) vertices_[i] = base_[i] * scaling;
+    build();
+}
+
+void GridMeshShape::build() {
+    const int n = static_cast<int>(indices_.size() / 3);
+    triangles_.assign(static_cast<std::size_t>(n), Triangle{});
+    seen_.assign(static_cast<std::size_t>(n), 0);
+    walk_ = 0;
+    const btScalar big = std::numeric_limits<btScalar>::max();
+    lo_.setValue(big, big, big);
+    hi_.setValue(-big, -big, -big);
+    double extent = 0.0;
+    for (int t = 0; t < n; ++t) {
+        const btVector3& v0 = vertices_[static_cast<std::size_t>(indices_[3 * t])];
+        const btVector3& v1 = vertices_[static_cast<std::size_t>(indices_[3 * t + 1])];
+        const btVector3& v2 = vertices_[static_cast<std::size_t>(indices_[3 * t + 2])];
+        Triangle& tr = triangles_[static_cast<std::size_t>(t)];
+        tr.lo = v0;
+        tr.lo.setMin(v1);
+        tr.lo.setMin(v2);
+        tr.hi = v0;
+        tr.hi.setMax(v1);
+        tr.hi.setMax(v2);
+        lo_.setMin(tr.lo);
+        hi_.setMax(tr.hi);
+        extent += std::max(tr.hi.x() - tr.lo.x(), tr.hi.z() - tr.lo.z());
+    }
+    if (n == 0) lo_ = hi_ = btVector3(0, 0, 0);
+    // Slack for rounding in the ray walk, a few hundred float steps at the mesh's largest coordinate: its boxes
+    // and cell boundaries are only filters, the callback decides the hit.
+    pad_ = 1e-5f * std::max({btScalar(1), lo_.absolute()[lo_.absolute().maxAxis()], hi_.absolute()[hi_.absolute().maxAxis()]});
+
+    const double spanX = hi_.x() - lo_.x(), spanZ = hi_.z() - lo_.z();
+    const double cap = std::clamp(static_cast<double>(n) * kCellsPerTriangle, double(kMinCellCap), double(kMaxCellCap));
+    double cell = n > 0 ? kCellScale * extent / n : 1.0;
+    // Never more cells than the cap, whatever the triangles are like (all slivers, or a few huge ones).
+    cell = std::max({cell, std::sqrt(spanX * spanZ / cap), std::max(spanX, spanZ) / cap, 1e-3});
+    auto count = [&](double span) { return static_cast<int>(std::min(span / cell, cap)) + 1; };
+    while (static_cast<double>(count(spanX)) * count(spanZ) > cap) cell *= 1.25;
+    cell_ = static_cast<float>(cell);
+    inverseCell_ = static_cast<float>(1.0 / cell);
+    cellsX_ = count(spanX);
+    cellsZ_ = count(spanZ);
+
+    const std::size_t cells = static_cast<std::size_t>(cellsX_) * static_cast<std::size_t>(cellsZ_);
+    cellStart_.assign(cells + 1, 0);
+    cellLow_.assign(cells, std::numeric_limits<float>::infinity());
+    cellHigh_.assign(cells, -std::numeric_limits<float>::infinity());
+    for (Triangle& tr : triangles_) {
+        tr.cellX = cellX(tr.lo.x());
+        tr.cellZ = cellZ(tr.lo.z());
+        for (int z = tr.cellZ, z1 = cellZ(tr.hi.z()); z <= z1; ++z)
+            for (int x = tr.cellX, x1 = cellX(tr.hi.x()); x <= x1; ++x) {
+                std::size_t c = static_cast<std::size_t>(z) * cellsX_ + x;
+                ++cellStart_[c + 1];
+                cellLow_[c] = std::min(cellLow_[c], static_cast<float>(tr.lo.y()));
+                cellHigh_[c] = std::max(cellHigh_[c], static_cast<float>(tr.hi.y()));
+            }
+    }
+    for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+    cellTriangles_.assign(static_cast<std::size_t>(cellStart_[cells]), 0);
+    std::vector<int> fill(cellStart_.begin(), cellStart_.end() - 1);
+    for (int t = 0; t < n; ++t) {
+        const Triangle& tr = triangles_[static_cast<std::size_t>(t)];
+        for (int z = tr.cellZ, z1 = cellZ(tr.hi.z()); z <= z1; ++z)
+            for (int x = tr.cellX, x1 = cellX(tr.hi.x()); x <= x1; ++x)
+                cellTriangles_[static_cast<std::size_t>(fill[static_cast<std::size_t>(z) * cellsX_ + x]++)] = t;
+    }
+}
+
+// Out-of-range and non-finite coordinates land in the edge cells, never outside the grid.
+int GridMeshShape::cellX(btScalar x) const {
+    float f = (x - lo_.x()) * inverseCell_;
+    if (!(f >= 0.0f)) return 0;
+    if (f >= static_cast<float>(cellsX_)) return cellsX_ - 1;
+    return std::min(static_cast<int>(f), cellsX_ - 1);
+}
+int GridMeshShape::cellZ(btScalar z) const {
+    float f = (z - lo_.z()) * inverseCell_;
+    if (!(f >= 0.0f)) return 0;
+    if (f >= static_cast<float>(cellsZ_)) return cellsZ_ - 1;
+    return std::min(static_cast<int>(f), cellsZ_ - 1);
+}
+
+void GridMeshShape::report(btTriangleCallback* callback, int t) const {
+    btVector3 corners[3] = {vertices_[static_cast<std::size_t>(indices_[3 * t])],
+                            vertices_[static_cast<std::size_t>(indices_[3 * t + 1])],
+                            vertices_[static_cast<std::size_t>(indices_[3 * t + 2])]};
+    callback->processTriangle(corners, 0, t);
+}
+
+void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                        const btVector3& aabbMax) const {
+    if (triangles_.empty() || !TestAabbAgainstAabb2(aabbMin, aabbMax, lo_, hi_)) return;
+    const int x0 = cellX(aabbMin.x()), x1 = cellX(aabbMax.x());
+    const int z0 = cellZ(aabbMin.z()), z1 = cellZ(aabbMax.z());
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const std::size_t c = static_cast<std::size_t>(z) * cellsX_ + x;
+            if (cellHigh_[c] < aabbMin.y() || cellLow_[c] > aabbMax.y()) continue;
+            for (int k = cellStart_[c], end = cellStart_[c + 1]; k < end; ++k) {
+                const int t = cellTriangles_[static_cast<std::size_t>(k)];
+                const Triangle& tr = triangles_[static_cast<std::size_t>(t)];
+                if (std::max(x0, tr.cellX) != x || std::max(z0, tr.cellZ) != z) continue;  // another cell's
+                if (TestAabbAgainstAabb2(tr.lo, tr.hi, aabbMin, aabbMax)) report(callback, t);
+            }
+        }
+}
+
+void GridMeshShape::processRay(btTriangleRaycastCallback& callback) const {
+    if (triangles_.empty()) return;
+    const btVector3 a = callback.m_from, d = callback.m_to - callback.m_from;
+    const btScalar pad = pad_;
+    const btVector3 pad3(pad, pad, pad);
+    btVector3 lo = a, hi = a;
+    lo.setMin(callback.m_to);
+    hi.setMax(callback.m_to);
+    lo -= pad3;
+    hi += pad3;
+    // A short ray (a wheel's) has a box of a cell or so: met as a box, with no walk to set up.
+    if ((cellX(hi.x()) - cellX(lo.x()) + 1) * (cellZ(hi.z()) - cellZ(lo.z()) + 1) <= kRayBoxCells) {
+        processAllTriangles(&callback, lo, hi);
+        return;
+    }
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(a.z()) || !std::isfinite(d.x()) ||
+        !std::isfinite(d.y()) || !std::isfinite(d.z()))
+        return;
+    // The part of the segment inside the mesh's box.
+    btScalar t0 = 0, t1 = 1;
+    for (int k = 0; k < 3; ++k) {
+        btScalar low = lo_[k] - pad, high = hi_[k] + pad;
+        if (std::fabs(d[k]) < 1e-12f) {
+            if (a[k] < low || a[k] > high) return;
+            continue;
+        }
+        btScalar ta = (low - a[k]) / d[k], tb = (high - a[k]) / d[k];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (!(t0 <= t1)) return;
+    }
+    auto boxOf = [&](btScalar from, btScalar to) {
+        btVector3 p = a + d * from, q = a + d * to;
+        lo = p;
+        lo.setMin(q);
+        hi = p;
+        hi.setMax(q);
+        lo -= pad3;
+        hi += pad3;
+    };
+
+    if (++walk_ == 0) {  // the walk number came round: forget every mark
+        std::fill(seen_.begin(), seen_.end(), 0u);
+        walk_ = 1;
+    }
+    const btVector3 start = a + d * t0;
+    int ix = cellX(start.x()), iz = cellZ(start.z());
+    const btScalar inf = std::numeric_limits<btScalar>::infinity();
+    const int stepX = d.x() > 0 ? 1 : (d.x() < 0 ? -1 : 0), stepZ = d.z() > 0 ? 1 : (d.z() < 0 ? -1 : 0);
+    btScalar nextX = inf, nextZ = inf, deltaX = inf, deltaZ = inf;
+    if (stepX != 0) {
+        nextX = (lo_.x() + static_cast<btScalar>(ix + (stepX > 0)) * cell_ - a.x()) / d.x();
+        deltaX = cell_ / std::fabs(d.x());
+    }
+    if (stepZ != 0) {
+        nextZ = (lo_.z() + static_cast<btScalar>(iz + (stepZ > 0)) * cell_ - a.z()) / d.z();
+        deltaZ = cell_ / std::fabs(d.z());
+    }
+    const btScalar slack = pad / std::max(d.length(), btScalar(1e-6f));
+    btScalar enter = t0;
+    while (true) {
+        // Every hit the callback still takes lies before its hit fraction, so in a cell already walked.
+        if (callback.m_hitFraction + slack < enter) break;
+        const btScalar leave = std::max(enter, std::min({nextX, nextZ, t1}));
+        boxOf(enter, leave);
+        const std::size_t c = static_cast<std::size_t>(iz) * cellsX_ + ix;
+        if (cellHigh_[c] >= lo.y() && cellLow_[c] <= hi.y()) {
+            for (int k = cellStart_[c], end = cellStart_[c + 1]; k < end; ++k) {
+                const int t = cellTriangles_[static_cast<std::size_t>(k)];
+                if (seen_[static_cast<std::size_t>(t)] == walk_) continue;
+                const Triangle& tr = triangles_[static_cast<std::size_t>(t)];
+                if (!TestAabbAgainstAabb2(tr.lo, tr.hi, lo, hi)) continue;  // may still meet it further on
+                seen_[static_cast<std::size_t>(t)] = walk_;
+                report(&callback, t);
+            }
+        }
+        if (leave >= t1) break;
+        if (nextX < nextZ) {
+            ix += stepX;
+            enter = nextX;
+            nextX += deltaX;
+        } else {
+            iz += stepZ;
+            enter = nextZ;
+            nextZ += deltaZ;
+        }
+        if (ix < 0 || ix >= cellsX_ || iz < 0 || iz >= cellsZ_) break;
+    }
+}
+
+void GridMeshShape::getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const {
+    btTransformAabb(lo_, hi_, getMargin(), t, aabbMin, aabbMax);
+}
+
+void GridMeshShape::calculateLocalInertia(btScalar, btVector3& inertia) const {
+    // Static scenery only: it never moves, so it has no inertia.
+    inertia.setValue(0, 0, 0);
+}
+
+}  // namespace eng

@@ -1,0 +1,65 @@
+#pragma once
+/// A static triangle mesh for Bullet, indexed by a uniform grid over X/Z of its own frame. Bullet's generic
+/// concave paths (contacts, sweeps, its own ray test) hand it a box; the world's rays walk only the cells
+/// their X/Z path crosses.
+#include <BulletCollision/CollisionShapes/btConcaveShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+class GridMeshShape : public btConcaveShape {
+public:
+    /// The shape type it goes by: a concave type that Bullet meets only through its generic concave paths.
+    static constexpr int kShapeType = FAST_CONCAVE_MESH_PROXYTYPE;
+
+    /// `vertices` in the shape's frame and three valid indices into them per triangle.
+    GridMeshShape(std::vector<btVector3> vertices, std::vector<int> indices);
+
+    /// Every triangle whose box meets the box, once each, as part 0 and its index in the list: cell by cell
+    /// in rows along X, then by index.
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) const override;
+    /// The triangles the segment from `callback.m_from` to `callback.m_to` may cross, once each, nearest cells
+    /// first; stops once the callback's hit fraction lies before the next cell. Not for concurrent use.
+    void processRay(btTriangleRaycastCallback& callback) const;
+
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override;
+    void calculateLocalInertia(btScalar mass, btVector3& inertia) const override;
+    void setLocalScaling(const btVector3& scaling) override;
+    const btVector3& getLocalScaling() const override { return scaling_; }
+    const char* getName() const override { return "GridMesh"; }
+
+    int cellsX() const { return cellsX_; }
+    int cellsZ() const { return cellsZ_; }
+    float cellSize() const { return cell_; }
+
+private:
+    struct Triangle {
+        btVector3 lo, hi;  // box
+        int cellX, cellZ;  // cell of the box's low corner
+    };
+
+    void build();
+    int cellX(btScalar x) const;
+    int cellZ(btScalar z) const;
+    void report(btTriangleCallback* callback, int t) const;
+
+    std::vector<btVector3> base_, vertices_;  // as given; scaled
+    std::vector<int> indices_;
+    btVector3 scaling_{1, 1, 1};
+    std::vector<Triangle> triangles_;
+    btVector3 lo_, hi_;  // the whole mesh's box
+    btScalar pad_ = 0;
+    float cell_ = 1.0f, inverseCell_ = 1.0f;
+    int cellsX_ = 1, cellsZ_ = 1;
+    std::vector<int> cellStart_;       // per cell, into cellTriangles_; one more at the end
+    std::vector<int> cellTriangles_;   // ascending within a cell
+    std::vector<float> cellLow_, cellHigh_;  // height range of each cell's triangles
+    mutable std::vector<std::uint32_t> seen_;  // per triangle, the ray walk that last reported it
+    mutable std::uint32_t walk_ = 0;
+};
+
+}  // namespace eng
