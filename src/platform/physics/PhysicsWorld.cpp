@@ -22,11 +22,14 @@
 //
 // Rays. Every ray query (Raycast, RaycastAll, RaycastFan, the wheels) meets each object through castObject:
 // boxes, spheres and capsules, alone or inside a compound, are answered exactly by ShapeRay, so all queries
-// agree with each other and with the colliders' sizes; meshes and heightfields go to Bullet's ray test.
+// agree with each other and with the colliders' sizes; grid meshes walk the cells under the ray themselves;
+// heightfields go to Bullet's ray test.
 //
 // Cost. Wheel rays take one broadphase query per body and meet heightfields cell by cell themselves; the
 // heightfield answers contact queries that lie wholly above its ground at once (a car's body riding on its
-// wheels), so a race step is mostly the wheel solver and Bullet's own fixed costs.
+// wheels), so a race step is mostly the wheel solver and Bullet's own fixed costs. Triangle meshes (the road
+// above all) are grid meshes: contacts meet the triangles of the few cells under a box, and every ray of
+// ours walks the cells under its path.
 //
 // Determinism. Objects enter Bullet in registration order and slots are reused in a fixed order; nothing
 // iterates by address.
@@ -49,6 +52,7 @@
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/ContactTracker.hpp"
+#include "platform/physics/GridMeshShape.hpp"
 #include "platform/physics/HingeJoint.hpp"
 #include "platform/physics/MeshCollider.hpp"
 #include "platform/physics/ShapeRay.hpp"
@@ -303,9 +307,6 @@ struct PhysicsWorld::Impl {
     struct ColliderSlot {
         Collider* c = nullptr;
         std::unique_ptr<btCollisionShape> shape;
-        std::unique_ptr<btTriangleIndexVertexArray> mesh;
-        std::vector<btScalar> vertices;
-        std::vector<int> indices;
         std::vector<float> heights;
         std::unique_ptr<btCollisionObject> object;  // static scenery or trigger
         int body = -1;                               // owning body slot
@@ -483,7 +484,6 @@ struct PhysicsWorld::Impl {
         Vector3 scale = c.transform().lossyScale();
         Vector3 absScale{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
         s.shape.reset();
-        s.mesh.reset();
         switch (c.kind()) {
             case Collider::Kind::Box: {
                 Vector3 half = Vector3::Scale(static_cast<BoxCollider&>(c).size(), absScale) * 0.5f;
@@ -520,24 +520,13 @@ struct PhysicsWorld::Impl {
         return false;
     }
 
+    /// Every mesh, large or small, is a grid mesh: one shape, one set of query paths.
     bool buildMesh(ColliderSlot& s, const MeshCollider& m, Vector3 scale) {
         if (m.triangles().size() < 3) return false;
-        s.vertices.clear();
-        for (Vector3 v : m.vertices()) {
-            Vector3 p = Vector3::Scale(v, scale);
-            s.vertices.insert(s.vertices.end(), {p.x, p.y, p.z});
-        }
-        s.indices = m.triangles();
-        btIndexedMesh part;
-        part.m_numTriangles = static_cast<int>(s.indices.size() / 3);
-        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(s.indices.data());
-        part.m_triangleIndexStride = 3 * sizeof(int);
-        part.m_numVertices = static_cast<int>(m.vertices().size());
-        part.m_vertexBase = reinterpret_cast<const unsigned char*>(s.vertices.data());
-        part.m_vertexStride = 3 * sizeof(btScalar);
-        s.mesh = std::make_unique<btTriangleIndexVertexArray>();
-        s.mesh->addIndexedMesh(part, PHY_INTEGER);
-        s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
+        std::vector<btVector3> vertices;
+        vertices.reserve(m.vertices().size());
+        for (Vector3 v : m.vertices()) vertices.push_back(bt(Vector3::Scale(v, scale)));
+        s.shape = std::make_unique<GridMeshShape>(std::move(vertices), m.triangles());
         s.volume = 0.0f;
         return true;
     }
@@ -1001,9 +990,9 @@ struct PhysicsWorld::Impl {
     }
 
     WheelSolver::Ground castWheel(Vector3 from, Vector3 to, int ownBody) const;
-    /// A short ray against a triangle mesh, with the hits Bullet's ray test gives.
-    static void castShortOnMesh(const btVector3& from, const btVector3& to, const btCollisionObject* o,
-                                btCollisionWorld::RayResultCallback& ray);
+    /// A ray against a grid mesh, with the hits Bullet's ray test gives.
+    static void castOnMesh(const btVector3& from, const btVector3& to, const btCollisionObject* o,
+                           btCollisionWorld::RayResultCallback& ray);
     /// Solid objects near a body's wheels (one broadphase query per body instead of one per wheel ray).
     void gatherGround(const BodySlot& bs, int b, float step);
     std::vector<btCollisionObject*> groundCandidates;
@@ -1289,6 +1278,10 @@ void PhysicsWorld::Impl::castObject(const btVector3& from, const btVector3& to, 
     const btCollisionShape& shape = *o->getCollisionShape();
     const btTransform& pose = o->getWorldTransform();
     if (castPrimitive(from, to, o, shape, pose, nullptr, ray)) return;
+    if (shape.getShapeType() == GridMeshShape::kShapeType) {
+        castOnMesh(from, to, o, ray);
+        return;
+    }
     const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
     if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
         btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), const_cast<btCollisionShape*>(&shape),
@@ -1384,20 +1377,15 @@ struct MeshRayBridge : btTriangleRaycastCallback {
 
 }  // namespace
 
-// A wheel's ray is short and mostly along the ground's normal, so nearly every tree node whose box meets the
-// ray's box is one the ray passes through: walking the tree by boxes alone skips the per-node ray test and
-// meets the same triangles in the same order (the few extra ones the ray misses report nothing).
-void PhysicsWorld::Impl::castShortOnMesh(const btVector3& from, const btVector3& to, const btCollisionObject* o,
-                                         btCollisionWorld::RayResultCallback& ray) {
-    auto* mesh = static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape());
+// Bullet would meet a concave shape of its own kind with the ray's whole box, which for a long slanted ray
+// over a winding road covers a great many cells; the mesh's own walk visits only the cells under the ray.
+void PhysicsWorld::Impl::castOnMesh(const btVector3& from, const btVector3& to, const btCollisionObject* o,
+                                    btCollisionWorld::RayResultCallback& ray) {
+    auto* mesh = static_cast<const GridMeshShape*>(o->getCollisionShape());
     btTransform inv = o->getWorldTransform().inverse();
-    btVector3 a = inv * from, b = inv * to;
-    MeshRayBridge bridge(a, b, ray, o);
+    MeshRayBridge bridge(inv * from, inv * to, ray, o);
     bridge.m_hitFraction = ray.m_closestHitFraction;
-    btVector3 lo = a, hi = a;
-    lo.setMin(b);
-    hi.setMax(b);
-    mesh->processAllTriangles(&bridge, lo, hi);
+    mesh->processRay(bridge);
 }
 
 WheelSolver::Ground PhysicsWorld::Impl::castWheel(Vector3 from, Vector3 to, int ownBody) const {
@@ -1427,10 +1415,6 @@ WheelSolver::Ground PhysicsWorld::Impl::castWheel(Vector3 from, Vector3 to, int 
                 }
                 continue;
             }
-        }
-        if (o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-            castShortOnMesh(a, b, o, ray);
-            continue;
         }
         castObject(a, b, o, ray);
     }
