@@ -4,7 +4,8 @@
 // and on child objects without a body of their own; the body's origin is its centre of mass, so the children
 // sit at (their pose in the object frame − centre of mass). Trigger colliders are never part of a compound:
 // each is its own collision object without contact response, static or moved with its body before each step.
-// Static scenery (solid colliders with no body above them) are plain static collision objects.
+// Static scenery (solid colliders with no body above them) are plain static collision objects. A kinematic
+// body with no solid collider has nothing to meet and stays out of Bullet's world until it has one.
 //
 // Step. `fixedStep` first brings in whatever game code changed: transforms moved since the last step (a
 // chain stamp of `Transform::version()` notices it), drag, gravity and the like. Then Bullet steps once with
@@ -325,7 +326,8 @@ struct PhysicsWorld::Impl {
         std::vector<WheelSolver::Mount> mounts;
         std::vector<std::uint64_t> mountStamps;
         std::uint64_t stamp = 0;
-        bool inWorld = false;
+        bool inWorld = false;  // in the simulation (not parked out of the world)
+        bool outOfBullet = false;  // in the simulation but not in Bullet's world: see `staysOutOfBullet`
         bool sprungDirty = true;
         float drag = -1.0f, angularDrag = -1.0f;
         bool gravityOn = false;
@@ -685,8 +687,7 @@ struct PhysicsWorld::Impl {
     void rebuildBody(int b) {
         BodySlot& bs = bodies[static_cast<std::size_t>(b)];
         Rigidbody& rb = *bs.rb;
-        if (bs.inWorld) world.removeRigidBody(bs.body.get());
-        bs.inWorld = false;
+        leaveWorld(bs);
         if (rb.autoCenterOfMass_) rb.centerOfMass_ = autoCenter(bs);
 
         auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(bs.children.size()));
@@ -756,11 +757,43 @@ struct PhysicsWorld::Impl {
     }
 
     void enterWorld(BodySlot& bs) {
-        int group = bs.rb->kinematic_ ? kKinematic : kDynamic;
-        world.addRigidBody(bs.body.get(), group, maskOf(group));
         bs.inWorld = true;
+        bs.outOfBullet = staysOutOfBullet(bs);
+        if (!bs.outOfBullet) addToBullet(bs);
         bs.drag = -1.0f;
         applySettings(bs);  // adding a body resets its gravity
+    }
+
+    void addToBullet(BodySlot& bs) {
+        int group = bs.rb->kinematic_ ? kKinematic : kDynamic;
+        world.addRigidBody(bs.body.get(), group, maskOf(group));
+        bs.outOfBullet = false;
+    }
+
+    /// Takes the body out of the simulation (and out of Bullet's world when it is in it).
+    void leaveWorld(BodySlot& bs) {
+        if (bs.inWorld && !bs.outOfBullet) world.removeRigidBody(bs.body.get());
+        bs.inWorld = false;
+        bs.outOfBullet = false;
+    }
+
+    /// A kinematic body without a solid shape of its own (a seated rider's limb, whose colliders are off) can
+    /// meet nothing: its compound is empty, its triggers are objects of their own and a kinematic body runs no
+    /// wheels. Bullet would still move its box through the broadphase every step, so it stays out of Bullet's
+    /// world while so, and the world keeps its kinematic velocity itself (`stepOutOfBullet`). A body a joint names
+    /// stays in, for the solver to find it; a dynamic one stays in to fall and move.
+    bool staysOutOfBullet(const BodySlot& bs) const {
+        if (!bs.rb->kinematic_ || !bs.children.empty()) return false;
+        for (const auto& js : joints)
+            if (js->j && (js->j->connectedBody() == bs.rb || js->j->GetComponent<Rigidbody>() == bs.rb)) return false;
+        return true;
+    }
+
+    /// What Bullet does for a kinematic body in its world before each step: its velocity is the motion since
+    /// the last step.
+    void stepOutOfBullet(float step) {
+        for (BodySlot& bs : bodies)
+            if (bs.rb && bs.inWorld && bs.outOfBullet) bs.body->saveKinematicState(step);
     }
 
     /// Drag, gravity and sweep settings that game code sets as plain fields.
@@ -902,7 +935,7 @@ struct PhysicsWorld::Impl {
         }
         if (bs.inWorld) {
             if (!rb.kinematic_) bs.body->activate(true);
-            world.updateSingleAabb(bs.body.get());
+            if (!bs.outOfBullet) world.updateSingleAabb(bs.body.get());
             for (int k : bs.triggers) placeBodyTrigger(colliders[static_cast<std::size_t>(k)], bs);
         }
     }
@@ -1042,8 +1075,7 @@ struct PhysicsWorld::Impl {
         btVector3 p = bs.body->getCenterOfMassPosition();
         Debug::LogWarning("Rigidbody on '" + rb.gameObject().name + "' left the world at " + text(ms(p)) +
                           "; it is out of the simulation until it is moved back");
-        world.removeRigidBody(bs.body.get());
-        bs.inWorld = false;
+        leaveWorld(bs);
         rb.outOfWorld_ = true;
         rb.velocity_ = rb.angularVelocity_ = {};
         bs.body->setLinearVelocity(btVector3(0, 0, 0));
@@ -1447,6 +1479,10 @@ void PhysicsWorld::Impl::buildConstraint(JointSlot& js) {
     if (other && (other->world_ != &self || other->slot_ < 0)) return;
     BodySlot& A = bodies[static_cast<std::size_t>(own->slot_)];
     if (!A.inWorld || (other && !bodies[static_cast<std::size_t>(other->slot_)].inWorld)) return;
+    // A body this joint names is one the solver must find in Bullet's world.
+    if (A.outOfBullet) addToBullet(A);
+    if (other && bodies[static_cast<std::size_t>(other->slot_)].outOfBullet)
+        addToBullet(bodies[static_cast<std::size_t>(other->slot_)]);
     btRigidBody& ra = *A.body;
     btRigidBody& rbB = other ? *bodies[static_cast<std::size_t>(other->slot_)].body : btTypedConstraint::getFixedBody();
     btTransform comA = ra.getWorldTransform();
@@ -1547,7 +1583,7 @@ PhysicsWorld::~PhysicsWorld() {
         }
     }
     for (auto& b : w.bodies) {
-        if (b.inWorld) w.world.removeRigidBody(b.body.get());
+        w.leaveWorld(b);
         if (b.rb) b.rb->world_ = nullptr;
     }
 }
@@ -1587,6 +1623,7 @@ void PhysicsWorld::fixedStep(float dt) {
             bs.preVelocity = bs.body->getLinearVelocity();
             bs.startPose = bs.body->getWorldTransform();
         }
+    w.stepOutOfBullet(dt);
     lap(profile_.sync);
     w.wheelSeconds = 0;
     w.world.stepSimulation(dt, 0);
@@ -1656,7 +1693,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb, bool reattach) {
     orphans.insert(orphans.end(), bs.wheels.begin(), bs.wheels.end());
     std::sort(orphans.begin(), orphans.end());
     for (int k : orphans) w.detach(k, false);
-    if (bs.inWorld) w.world.removeRigidBody(bs.body.get());
+    w.leaveWorld(bs);
     bs = Impl::BodySlot();
     rb.world_ = nullptr;
     rb.slot_ = -1;
