@@ -367,6 +367,12 @@ struct PhysicsWorld::Impl {
         world.setForceUpdateAllAabbs(false);
         world.setInternalTickCallback(&Impl::preTick, this, true);
         world.getSolverInfo().m_splitImpulse = 1;
+        // The broadphase re-inserts a moving box, and looks for its new pairs there and then, each time it
+        // leaves the fattened box it was filed with. Bullet's 5 cm lets a car at speed out every step, and an
+        // opponent's detector sphere then meets its whole stretch of gates again; fattened by a metre and a
+        // half, a box is filed anew every few steps for a few more pairs to test. (Bullet keeps the margin
+        // for all its worlds; every world sets the same.)
+        gDbvtMargin = kBroadphaseMargin;
     }
 
     /// Pairs of the convex shapes colliders make go through the trigger overlap test when a trigger is in them.
@@ -379,6 +385,8 @@ struct PhysicsWorld::Impl {
                 dispatcher.registerCollisionCreateFunc(kinds[i], kinds[j], &f);
             }
     }
+
+    static constexpr btScalar kBroadphaseMargin = 1.5f;
 
     PhysicsWorld& self;
     btDefaultCollisionConfiguration config;
@@ -636,10 +644,12 @@ struct PhysicsWorld::Impl {
         if (s.trigger) triggerSlots.push_back(slot);
     }
 
-    void placeBodyTrigger(ColliderSlot& s, const BodySlot& bs) {
+    /// `updateBox` false leaves the broadphase box to the step's own update (a body's trigger is always awake,
+    /// so the step moves its box): right before a step nothing asks the broadphase about triggers.
+    void placeBodyTrigger(ColliderSlot& s, const BodySlot& bs, bool updateBox = true) {
         btTransform objectNow = bs.body->getWorldTransform() * comOffset(*bs.rb).inverse();
         s.object->setWorldTransform(objectNow * s.local);
-        world.updateSingleAabb(s.object.get());
+        if (updateBox) world.updateSingleAabb(s.object.get());
     }
 
     void detach(int slot, bool rebuildOwner) {
@@ -851,7 +861,7 @@ struct PhysicsWorld::Impl {
                     s.local = objectPose(*bs.rb).inverse() * worldPoseOf(*s.c);
                     s.stamp = st;
                 }
-                if (bs.body->isActive() || moved) placeBodyTrigger(s, bs);
+                if (bs.body->isActive() || moved) placeBodyTrigger(s, bs, false);
             }
             for (std::size_t w = 0; w < bs.wheels.size(); ++w) {
                 auto& wheel = static_cast<WheelCollider&>(*colliders[static_cast<std::size_t>(bs.wheels[w])].c);
