@@ -369,9 +369,9 @@ struct PhysicsWorld::Impl {
         world.getSolverInfo().m_splitImpulse = 1;
         // The broadphase re-inserts a moving box, and looks for its new pairs there and then, each time it
         // leaves the fattened box it was filed with. Bullet's 5 cm lets a car at speed out every step, and an
-        // opponent's detector sphere then meets its whole stretch of gates again; fattened by a metre and a
-        // half, a box is filed anew every few steps for a few more pairs to test. (Bullet keeps the margin
-        // for all its worlds; every world sets the same.)
+        // opponent's detector sphere then meets its whole stretch of gates again; fattened by a metre, a box
+        // is filed anew every few steps for a few more pairs to test. (Bullet keeps the margin for all its
+        // worlds; every world sets the same.)
         gDbvtMargin = kBroadphaseMargin;
     }
 
@@ -386,7 +386,7 @@ struct PhysicsWorld::Impl {
             }
     }
 
-    static constexpr btScalar kBroadphaseMargin = 1.5f;
+    static constexpr btScalar kBroadphaseMargin = 1.0f;
 
     PhysicsWorld& self;
     btDefaultCollisionConfiguration config;
