@@ -38,7 +38,6 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btQuickprof.h>
@@ -56,6 +55,7 @@
 #include "platform/physics/GridMeshShape.hpp"
 #include "platform/physics/HingeJoint.hpp"
 #include "platform/physics/MeshCollider.hpp"
+#include "platform/physics/PrunedHeightfield.hpp"
 #include "platform/physics/ShapeRay.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/physics/TerrainCollider.hpp"
@@ -204,100 +204,6 @@ private:
     }
 
     btPersistentManifold* manifold_;
-};
-
-/// A heightfield that answers a contact query at once when the query box lies wholly above the ground under
-/// it, as a car's body riding on its wheels does every step; Bullet would fetch every sample under the box.
-/// Chunks of 8 × 8 cells keep their highest sample for the test.
-class PrunedHeightfield : public btHeightfieldTerrainShape {
-public:
-    PrunedHeightfield(int columns, int rows, const float* heights, float minH, float maxH, float spacingX,
-                      float spacingZ)
-        : btHeightfieldTerrainShape(columns, rows, heights, minH, maxH, 1, false),
-          columns_(columns), rows_(rows), spacingX_(spacingX), spacingZ_(spacingZ), middle_((minH + maxH) * 0.5f) {
-        chunksX_ = (columns - 2) / kChunk + 1;
-        int chunksZ = (rows - 2) / kChunk + 1;
-        highest_.assign(static_cast<std::size_t>(chunksX_) * chunksZ, minH);
-        for (int z = 0; z < rows; ++z)
-            for (int x = 0; x < columns; ++x) {
-                float h = heights[static_cast<std::size_t>(z) * columns + x];
-                // A sample is a corner of the cells on both sides of it.
-                for (int cz : {std::max(0, z - 1), std::min(z, rows - 2)})
-                    for (int cx : {std::max(0, x - 1), std::min(x, columns - 2)}) {
-                        float& top = highest_[static_cast<std::size_t>(cz / kChunk) * chunksX_ + cx / kChunk];
-                        top = std::max(top, h);
-                    }
-            }
-        setLocalScaling(btVector3(spacingX, 1.0f, spacingZ));
-    }
-
-    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override {
-        // Query boxes come in the shape's frame: centred on the grid, heights less the middle height.
-        float x0 = aabbMin.x() / spacingX_ + (columns_ - 1) * 0.5f, x1 = aabbMax.x() / spacingX_ + (columns_ - 1) * 0.5f;
-        float z0 = aabbMin.z() / spacingZ_ + (rows_ - 1) * 0.5f, z1 = aabbMax.z() / spacingZ_ + (rows_ - 1) * 0.5f;
-        if (x1 < 0.0f || z1 < 0.0f || x0 > columns_ - 1 || z0 > rows_ - 1) return;  // beside the grid
-        int cx0 = std::clamp(static_cast<int>(x0), 0, columns_ - 2) / kChunk;
-        int cx1 = std::clamp(static_cast<int>(x1), 0, columns_ - 2) / kChunk;
-        int cz0 = std::clamp(static_cast<int>(z0), 0, rows_ - 2) / kChunk;
-        int cz1 = std::clamp(static_cast<int>(z1), 0, rows_ - 2) / kChunk;
-        float top = -BT_LARGE_FLOAT;
-        for (int cz = cz0; cz <= cz1; ++cz)
-            for (int cx = cx0; cx <= cx1; ++cx) top = std::max(top, highest_[static_cast<std::size_t>(cz) * chunksX_ + cx]);
-        if (aabbMin.y() + middle_ > top) return;
-        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
-    }
-
-    /// Nearest hit of the segment a→b (in the shape's frame) on the ground's triangles, split as Bullet splits
-    /// them; for the short, steep rays of wheels it visits a cell or two instead of Bullet's whole ray path.
-    /// False with `handled` false when the segment spans too many cells for this to pay (use Bullet then).
-    bool castShort(const btVector3& a, const btVector3& b, btScalar& fraction, btVector3& normal, bool& handled) const {
-        float ax = a.x() / spacingX_ + (columns_ - 1) * 0.5f, az = a.z() / spacingZ_ + (rows_ - 1) * 0.5f;
-        float bx = b.x() / spacingX_ + (columns_ - 1) * 0.5f, bz = b.z() / spacingZ_ + (rows_ - 1) * 0.5f;
-        int x0 = static_cast<int>(std::floor(std::min(ax, bx))), x1 = static_cast<int>(std::floor(std::max(ax, bx)));
-        int z0 = static_cast<int>(std::floor(std::min(az, bz))), z1 = static_cast<int>(std::floor(std::max(az, bz)));
-        x0 = std::max(x0, 0), z0 = std::max(z0, 0);
-        x1 = std::min(x1, columns_ - 2), z1 = std::min(z1, rows_ - 2);
-        handled = (x1 - x0 + 1) * (z1 - z0 + 1) <= 16;
-        if (!handled || x0 > x1 || z0 > z1) return false;
-        btVector3 dir = b - a;
-        fraction = 1.0f;
-        bool hit = false;
-        for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) {
-                btVector3 v00 = vertexAt(x, z), v01 = vertexAt(x, z + 1), v10 = vertexAt(x + 1, z), v11 = vertexAt(x + 1, z + 1);
-                hit |= triangle(a, dir, v00, v01, v10, fraction, normal);
-                hit |= triangle(a, dir, v10, v01, v11, fraction, normal);
-            }
-        return hit;
-    }
-
-private:
-    btVector3 vertexAt(int x, int z) const {
-        return {(x - (columns_ - 1) * 0.5f) * spacingX_, getRawHeightFieldValue(x, z) - middle_,
-                (z - (rows_ - 1) * 0.5f) * spacingZ_};
-    }
-    /// Segment against one triangle (both faces); keeps the nearer hit, its normal facing the segment's start.
-    static bool triangle(const btVector3& a, const btVector3& dir, const btVector3& p0, const btVector3& p1,
-                         const btVector3& p2, btScalar& fraction, btVector3& normal) {
-        btVector3 e1 = p1 - p0, e2 = p2 - p0;
-        btVector3 n = e1.cross(e2);
-        float denom = n.dot(dir);
-        if (std::fabs(denom) < 1e-12f) return false;
-        float t = n.dot(p0 - a) / denom;
-        if (t < 0.0f || t >= fraction) return false;
-        btVector3 q = a + dir * t;
-        // Inside when the point is on the same side of all three edges.
-        btVector3 c0 = (p1 - p0).cross(q - p0), c1 = (p2 - p1).cross(q - p1), c2 = (p0 - p2).cross(q - p2);
-        if (c0.dot(n) < 0.0f || c1.dot(n) < 0.0f || c2.dot(n) < 0.0f) return false;
-        fraction = t;
-        normal = (denom > 0.0f ? -n : n).normalized();
-        return true;
-    }
-
-    static constexpr int kChunk = 8;
-    int columns_, rows_, chunksX_ = 1;
-    float spacingX_, spacingZ_, middle_;
-    std::vector<float> highest_;
 };
 
 }  // namespace

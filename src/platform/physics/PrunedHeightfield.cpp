@@ -1,0 +1,160 @@
+// Bullet's heightfield fetches every sample under a contact query's box through a virtual call and a switch
+// on the sample type, and only then drops the triangles that lie wholly below or above the box. A car's body
+// near the road meets cells where the land dips under the road beside cells of verge and hill, so most of
+// the cells it asks for are thrown away that way. Here the query walks the same cells in the same order and
+// reads their four corners straight from the samples: a cell that misses the box's height range is passed
+// over, any other gets the triangles Bullet would build, with the same vertices and the same part and index
+// numbers, so a contact is the same to the last bit. Chunks of 8 × 8 cells keep their lowest and highest
+// corner, so whole stretches of ground far below or above the box cost one comparison.
+//
+// It covers the layout this game builds (float samples, Y up, the plain diagonal split, no flipped winding);
+// any other layout goes to Bullet's own walk.
+#include "platform/physics/PrunedHeightfield.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+/// The grid cell a coordinate (in samples from the grid's corner) rounds to, as Bullet rounds it.
+int quantized(btScalar v) { return v < 0.0 ? static_cast<int>(v - 0.5) : static_cast<int>(v + 0.5); }
+
+}  // namespace
+
+PrunedHeightfield::PrunedHeightfield(int columns, int rows, const float* heights, float minH, float maxH,
+                                     float spacingX, float spacingZ)
+    : btHeightfieldTerrainShape(columns, rows, heights, minH, maxH, 1, false),
+      columns_(columns), rows_(rows), spacingX_(spacingX), spacingZ_(spacingZ), middle_((minH + maxH) * 0.5f),
+      heights_(heights) {
+    chunksX_ = (columns - 2) / kChunk + 1;
+    int chunksZ = (rows - 2) / kChunk + 1;
+    lowest_.assign(static_cast<std::size_t>(chunksX_) * chunksZ, BT_LARGE_FLOAT);
+    highest_.assign(static_cast<std::size_t>(chunksX_) * chunksZ, -BT_LARGE_FLOAT);
+    const float origin = m_localOrigin.y();
+    for (int z = 0; z < rows; ++z)
+        for (int x = 0; x < columns; ++x) {
+            // The height a vertex gets; the triangles' test compares exactly these.
+            float h = heights[static_cast<std::size_t>(z) * columns + x] - origin;
+            // A sample is a corner of the cells on both sides of it.
+            for (int cz : {std::max(0, z - 1), std::min(z, rows - 2)})
+                for (int cx : {std::max(0, x - 1), std::min(x, columns - 2)}) {
+                    std::size_t c = static_cast<std::size_t>(cz / kChunk) * chunksX_ + cx / kChunk;
+                    lowest_[c] = std::min(lowest_[c], h);
+                    highest_[c] = std::max(highest_[c], h);
+                }
+        }
+    setLocalScaling(btVector3(spacingX, 1.0f, spacingZ));
+}
+
+void PrunedHeightfield::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                            const btVector3& aabbMax) const {
+    if (m_upAxis != 1 || m_heightDataType != PHY_FLOAT || m_flipQuadEdges || m_useDiamondSubdivision ||
+        m_useZigzagSubdivision || m_flipTriangleWinding || m_localScaling.y() != 1.0f) {
+        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+        return;
+    }
+    // The cells Bullet visits: the box in samples, clamped to the grid, rounded, and widened by one each way.
+    const btVector3 inverse(1.f / m_localScaling[0], 1.f / m_localScaling[1], 1.f / m_localScaling[2]);
+    btVector3 lo = aabbMin * inverse, hi = aabbMax * inverse;
+    lo += m_localOrigin;
+    hi += m_localOrigin;
+    lo.setMax(m_localAabbMin);
+    lo.setMin(m_localAabbMax);
+    hi.setMax(m_localAabbMin);
+    hi.setMin(m_localAabbMax);
+    const int startX = std::max(0, quantized(lo.x()) - 1), endX = std::min(columns_ - 1, quantized(hi.x()) + 1);
+    const int startZ = std::max(0, quantized(lo.z()) - 1), endZ = std::min(rows_ - 1, quantized(hi.z()) + 1);
+    if (startX >= endX || startZ >= endZ) return;
+
+    const btScalar bottom = aabbMin.y(), top = aabbMax.y();
+    auto misses = [&](float low, float high) { return low > top || high < bottom; };
+    // Ground that misses the box's heights everywhere under it.
+    {
+        float low = BT_LARGE_FLOAT, high = -BT_LARGE_FLOAT;
+        for (int cz = startZ / kChunk; cz <= (endZ - 1) / kChunk; ++cz)
+            for (int cx = startX / kChunk; cx <= (endX - 1) / kChunk; ++cx) {
+                std::size_t c = static_cast<std::size_t>(cz) * chunksX_ + cx;
+                if (misses(lowest_[c], highest_[c])) continue;
+                low = std::min(low, lowest_[c]);
+                high = std::max(high, highest_[c]);
+            }
+        if (misses(low, high)) return;
+    }
+
+    const float origin = m_localOrigin.y();
+    const float halfWidth = -m_width / btScalar(2.0), halfLength = -m_length / btScalar(2.0);
+    auto height = [&](int x, int z) { return heights_[static_cast<std::size_t>(z) * columns_ + x] - origin; };
+    auto vertex = [&](int x, int z, float h) {
+        return btVector3(halfWidth + x, h, halfLength + z) * m_localScaling;
+    };
+    for (int z = startZ; z < endZ; ++z) {
+        const std::size_t chunkRow = static_cast<std::size_t>(z / kChunk) * chunksX_;
+        for (int x = startX; x < endX; ++x) {
+            const std::size_t c = chunkRow + x / kChunk;
+            if (misses(lowest_[c], highest_[c])) {
+                x = std::min(endX, (x / kChunk + 1) * kChunk) - 1;  // the rest of this chunk's row
+                continue;
+            }
+            const float h00 = height(x, z), h01 = height(x, z + 1), h10 = height(x + 1, z), h11 = height(x + 1, z + 1);
+            float low = std::min({h00, h01, h10}), high = std::max({h00, h01, h10});
+            const float low4 = std::min(low, h11), high4 = std::max(high, h11);
+            if (misses(low4, high4)) continue;
+            // The split and the order of Bullet's default layout: (x,z) (x,z+1) (x+1,z), then (x+1,z) (x,z+1)
+            // (x+1,z+1), numbered 2x and 2x+1 in row z; the second is kept by the range of all four corners.
+            btVector3 v[3] = {vertex(x, z, h00), vertex(x, z + 1, h01), vertex(x + 1, z, h10)};
+            if (!misses(low, high)) callback->processTriangle(v, 2 * x, z);
+            v[0] = v[2];
+            v[2] = vertex(x + 1, z + 1, h11);
+            callback->processTriangle(v, 2 * x + 1, z);
+        }
+    }
+}
+
+bool PrunedHeightfield::castShort(const btVector3& a, const btVector3& b, btScalar& fraction, btVector3& normal,
+                                  bool& handled) const {
+    float ax = a.x() / spacingX_ + (columns_ - 1) * 0.5f, az = a.z() / spacingZ_ + (rows_ - 1) * 0.5f;
+    float bx = b.x() / spacingX_ + (columns_ - 1) * 0.5f, bz = b.z() / spacingZ_ + (rows_ - 1) * 0.5f;
+    int x0 = static_cast<int>(std::floor(std::min(ax, bx))), x1 = static_cast<int>(std::floor(std::max(ax, bx)));
+    int z0 = static_cast<int>(std::floor(std::min(az, bz))), z1 = static_cast<int>(std::floor(std::max(az, bz)));
+    x0 = std::max(x0, 0), z0 = std::max(z0, 0);
+    x1 = std::min(x1, columns_ - 2), z1 = std::min(z1, rows_ - 2);
+    handled = (x1 - x0 + 1) * (z1 - z0 + 1) <= 16;
+    if (!handled || x0 > x1 || z0 > z1) return false;
+    btVector3 dir = b - a;
+    fraction = 1.0f;
+    bool hit = false;
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            btVector3 v00 = vertexAt(x, z), v01 = vertexAt(x, z + 1), v10 = vertexAt(x + 1, z), v11 = vertexAt(x + 1, z + 1);
+            hit |= triangle(a, dir, v00, v01, v10, fraction, normal);
+            hit |= triangle(a, dir, v10, v01, v11, fraction, normal);
+        }
+    return hit;
+}
+
+btVector3 PrunedHeightfield::vertexAt(int x, int z) const {
+    return {(x - (columns_ - 1) * 0.5f) * spacingX_, getRawHeightFieldValue(x, z) - middle_,
+            (z - (rows_ - 1) * 0.5f) * spacingZ_};
+}
+
+/// Segment against one triangle (both faces); keeps the nearer hit, its normal facing the segment's start.
+bool PrunedHeightfield::triangle(const btVector3& a, const btVector3& dir, const btVector3& p0, const btVector3& p1,
+                                 const btVector3& p2, btScalar& fraction, btVector3& normal) {
+    btVector3 e1 = p1 - p0, e2 = p2 - p0;
+    btVector3 n = e1.cross(e2);
+    float denom = n.dot(dir);
+    if (std::fabs(denom) < 1e-12f) return false;
+    float t = n.dot(p0 - a) / denom;
+    if (t < 0.0f || t >= fraction) return false;
+    btVector3 q = a + dir * t;
+    // Inside when the point is on the same side of all three edges.
+    btVector3 c0 = (p1 - p0).cross(q - p0), c1 = (p2 - p1).cross(q - p1), c2 = (p0 - p2).cross(q - p2);
+    if (c0.dot(n) < 0.0f || c1.dot(n) < 0.0f || c2.dot(n) < 0.0f) return false;
+    fraction = t;
+    normal = (denom > 0.0f ? -n : n).normalized();
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#pragma once
+/// Bullet's heightfield for terrain, with the contact query and the wheels' short rays answered cell by cell:
+/// a cell whose ground lies wholly below or above the query box costs four reads, not two triangles.
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <vector>
+
+namespace eng {
+
+class PrunedHeightfield : public btHeightfieldTerrainShape {
+public:
+    /// `columns` × `rows` samples (heights[row * columns + column], kept by the caller) spaced `spacingX` ×
+    /// `spacingZ` apart, centred on the shape's origin, heights less the middle of minH..maxH.
+    PrunedHeightfield(int columns, int rows, const float* heights, float minH, float maxH, float spacingX,
+                      float spacingZ);
+
+    /// The triangles Bullet's heightfield hands a box, in its order, with its vertices and part/index
+    /// arguments; cells whose four corners all miss the box's height range are passed over unread.
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) const override;
+
+    /// Nearest hit of the segment a→b (in the shape's frame) on the ground's triangles, split as Bullet splits
+    /// them; for the short, steep rays of wheels it visits a cell or two instead of Bullet's whole ray path.
+    /// False with `handled` false when the segment spans too many cells for this to pay (use Bullet then).
+    bool castShort(const btVector3& a, const btVector3& b, btScalar& fraction, btVector3& normal, bool& handled) const;
+
+private:
+    btVector3 vertexAt(int x, int z) const;
+    static bool triangle(const btVector3& a, const btVector3& dir, const btVector3& p0, const btVector3& p1,
+                         const btVector3& p2, btScalar& fraction, btVector3& normal);
+
+    static constexpr int kChunk = 8;
+    int columns_, rows_, chunksX_ = 1;
+    float spacingX_, spacingZ_, middle_;
+    const float* heights_;
+    /// Per chunk of kChunk × kChunk cells, the lowest and highest corner height as a vertex has it.
+    std::vector<float> lowest_, highest_;
+};
+
+}  // namespace eng
