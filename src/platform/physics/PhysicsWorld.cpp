@@ -37,8 +37,6 @@
 #include "platform/physics/PhysicsWorld.hpp"
 
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btQuickprof.h>
 
@@ -59,6 +57,7 @@
 #include "platform/physics/ShapeRay.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/physics/TerrainCollider.hpp"
+#include "platform/physics/TriggerOverlap.hpp"
 #include "platform/physics/WheelCollider.hpp"
 #include "platform/physics/WheelSolver.hpp"
 
@@ -120,91 +119,6 @@ struct QueryFilter {
 };
 
 float maxAbs(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
-
-/// A trigger needs to know only whether the two shapes overlap, never how deep. Bullet's own convex pair
-/// works out the penetration every step for every trigger a body stays in, and an opponent's detector
-/// sphere holds a whole stretch of the track's gates and zones at once; one distance query answers it. An
-/// overlap is recorded as one contact point at (or below) zero distance, which is all the trigger messages
-/// read.
-class TriggerOverlap : public btActivatingCollisionAlgorithm {
-public:
-    TriggerOverlap(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
-                   const btCollisionObjectWrapper* b)
-        : btActivatingCollisionAlgorithm(ci, a, b),
-          manifold_(m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject())) {}
-    ~TriggerOverlap() override { m_dispatcher->releaseManifold(manifold_); }
-
-    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
-                          const btDispatcherInfo&, btManifoldResult* out) override {
-        out->setPersistentManifold(manifold_);
-        manifold_->clearManifold();
-        auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
-        auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
-        const btScalar margins = sa->getMargin() + sb->getMargin();
-        Verdict quick = sphereAndBox(a, b, margins);
-        if (quick == Verdict::Unsure) quick = sphereAndBox(b, a, margins);
-        if (quick == Verdict::Apart) return;
-        if (quick == Verdict::Overlap) {
-            out->addContactPoint(btVector3(0, 1, 0), b->getWorldTransform().getOrigin(), -margins);
-            return;
-        }
-        // The distance between the shapes' cores; the margins round them off.
-        btGjkEpaSolver2::sResults r;
-        const bool apart = btGjkEpaSolver2::Distance(sa, a->getWorldTransform(), sb, b->getWorldTransform(),
-                                                     btVector3(1, 0, 0), r);
-        if (apart && r.distance > margins) return;
-        const btScalar depth = apart ? r.distance - margins : -margins;
-        const btVector3 normal = apart && r.distance > SIMD_EPSILON ? a->getWorldTransform().getBasis() * r.normal
-                                                                    : btVector3(0, 1, 0);
-        out->addContactPoint(normal, apart ? r.witnesses[1] : b->getWorldTransform().getOrigin(), depth);
-    }
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1.0f;
-    }
-    void getAllContactManifolds(btManifoldArray& out) override { out.push_back(manifold_); }
-
-    /// Makes the overlap test for pairs with a trigger in them and leaves solid pairs to `solid`.
-    struct CreateFunc : btCollisionAlgorithmCreateFunc {
-        btCollisionAlgorithmCreateFunc* solid = nullptr;
-        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                       const btCollisionObjectWrapper* a,
-                                                       const btCollisionObjectWrapper* b) override {
-            if (a->getCollisionObject()->hasContactResponse() && b->getCollisionObject()->hasContactResponse())
-                return solid->CreateCollisionAlgorithm(ci, a, b);
-            void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerOverlap));
-            return new (mem) TriggerOverlap(ci, a, b);
-        }
-    };
-
-private:
-    enum class Verdict { Apart, Overlap, Unsure };
-    /// A sphere against a box or a sphere answered at once: the distance from the sphere's centre to the
-    /// other's core, against the margins that round both off. Most pairs a detector sphere holds are gates
-    /// well inside it or near misses of its box; anything near touching is left to the distance query, so
-    /// the answer is the one the query would give.
-    static Verdict sphereAndBox(const btCollisionObjectWrapper* sphere, const btCollisionObjectWrapper* box,
-                                btScalar margins) {
-        if (sphere->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return Verdict::Unsure;
-        const int other = box->getCollisionShape()->getShapeType();
-        btVector3 half(0, 0, 0);  // a sphere's core is its centre
-        if (other == BOX_SHAPE_PROXYTYPE)
-            half = static_cast<const btBoxShape*>(box->getCollisionShape())->getHalfExtentsWithoutMargin();
-        else if (other != SPHERE_SHAPE_PROXYTYPE)
-            return Verdict::Unsure;
-        const btVector3 p = box->getWorldTransform().invXform(sphere->getWorldTransform().getOrigin());
-        const btVector3 outside(std::max(std::fabs(p.x()) - half.x(), btScalar(0)),
-                                std::max(std::fabs(p.y()) - half.y(), btScalar(0)),
-                                std::max(std::fabs(p.z()) - half.z(), btScalar(0)));
-        const btScalar distance = outside.length();
-        const btScalar slack = btScalar(0.01) + btScalar(1e-3) * (half.length() + margins + p.length());
-        if (distance > margins + slack) return Verdict::Apart;
-        if (distance < margins - slack) return Verdict::Overlap;
-        return Verdict::Unsure;
-    }
-
-    btPersistentManifold* manifold_;
-};
 
 }  // namespace
 

@@ -1,0 +1,171 @@
+// A trigger needs to know only whether the two shapes overlap, never how deep. Bullet's own convex pair
+// works out the penetration every step for every trigger a body stays in, and an opponent's detector sphere
+// holds a whole stretch of the track's gates and zones at once; one distance query answers it, and most
+// pairs need not even that: a sphere or box well inside or well apart from a box or sphere is told by a few
+// dot products. Only pairs near touching go to the distance query, so every answer is the one it would give.
+//
+// An overlap is recorded as one contact point at (or below) zero distance, which is all the trigger messages
+// read. The point is written straight into the pair's manifold with the fields Bullet's contact result would
+// give it (points in both objects' frames and in the world, normal, distance, child indices); the friction
+// and restitution a solid contact also gets mean nothing to a trigger.
+#include "platform/physics/TriggerOverlap.hpp"
+
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+using Verdict = TriggerOverlap::Verdict;
+
+/// Rounding room for the quick answers, growing with the sizes and distances involved; well above the error
+/// of a few float dot products and of the distance query's own tolerance.
+btScalar slackFor(btScalar sizes, btScalar margins, btScalar distance) {
+    return btScalar(0.01) + btScalar(1e-3) * (sizes + margins + distance);
+}
+
+/// A sphere's centre against a box's or another sphere's core: the distance from the centre to the core
+/// against the margins that round both off (a sphere's core is its centre, its radius its margin).
+Verdict sphereAnd(const btTransform& sphere, const btVector3& half, const btTransform& box, btScalar margins) {
+    const btVector3 p = box.invXform(sphere.getOrigin());
+    const btVector3 outside(std::max(std::fabs(p.x()) - half.x(), btScalar(0)),
+                            std::max(std::fabs(p.y()) - half.y(), btScalar(0)),
+                            std::max(std::fabs(p.z()) - half.z(), btScalar(0)));
+    const btScalar distance = outside.length();
+    const btScalar slack = slackFor(half.length(), margins, p.length());
+    if (distance > margins + slack) return Verdict::Apart;
+    if (distance < margins - slack) return Verdict::Overlap;
+    return Verdict::Unsure;
+}
+
+/// Two boxes' cores by separating axes: the widest gap along the 15 axes of the pair is a lower bound on the
+/// distance between the cores (apart when it clears the margins), and cores that overlap along all of them
+/// intersect (the distance query finds them inside each other). Edge pairs near parallel give no usable
+/// axis; the faces' axes stand for them, and the slack covers the angle.
+Verdict boxAndBox(const btVector3& ha, const btTransform& ta, const btVector3& hb, const btTransform& tb,
+                  btScalar margins) {
+    const btMatrix3x3 r = ta.getBasis().transposeTimes(tb.getBasis());  // column j: B's axis j in A's frame
+    const btVector3 t = ta.invXform(tb.getOrigin());
+    const btVector3 bAxes[3] = {r.getColumn(0), r.getColumn(1), r.getColumn(2)};
+    btScalar gap = -BT_LARGE_FLOAT, closest = BT_LARGE_FLOAT;
+    auto along = [&](const btVector3& n, btScalar length) {
+        const btScalar ra = ha.x() * std::fabs(n.x()) + ha.y() * std::fabs(n.y()) + ha.z() * std::fabs(n.z());
+        const btScalar rb = hb.x() * std::fabs(n.dot(bAxes[0])) + hb.y() * std::fabs(n.dot(bAxes[1])) +
+                            hb.z() * std::fabs(n.dot(bAxes[2]));
+        const btScalar g = (std::fabs(n.dot(t)) - ra - rb) / length;
+        gap = std::max(gap, g);
+        closest = std::min(closest, -g);
+    };
+    const btVector3 aAxes[3] = {btVector3(1, 0, 0), btVector3(0, 1, 0), btVector3(0, 0, 1)};
+    for (const btVector3& n : aAxes) along(n, 1);
+    for (const btVector3& n : bAxes) along(n, 1);
+    for (const btVector3& a : aAxes)
+        for (const btVector3& b : bAxes) {
+            const btVector3 n = a.cross(b);
+            const btScalar length = n.length();
+            if (length > btScalar(1e-3)) along(n, length);
+        }
+    const btScalar slack = slackFor(ha.length() + hb.length(), margins, t.length());
+    if (gap > margins + slack) return Verdict::Apart;
+    if (gap < -slack) return Verdict::Overlap;
+    return Verdict::Unsure;
+}
+
+/// One overlap point, as Bullet's contact result would write it into an empty manifold.
+void record(btPersistentManifold& m, const btManifoldResult& out, const btVector3& normalOnB,
+            const btVector3& pointOnB, btScalar depth) {
+    if (depth > m.getContactBreakingThreshold()) return;
+    const btCollisionObjectWrapper* w0 = out.getBody0Wrap();
+    const btCollisionObjectWrapper* w1 = out.getBody1Wrap();
+    const bool swapped = m.getBody0() != w0->getCollisionObject();
+    const btCollisionObjectWrapper* first = swapped ? w1 : w0;
+    const btCollisionObjectWrapper* second = swapped ? w0 : w1;
+    const btVector3 pointOnA = pointOnB + normalOnB * depth;
+    btManifoldPoint pt(first->getCollisionObject()->getWorldTransform().invXform(pointOnA),
+                       second->getCollisionObject()->getWorldTransform().invXform(pointOnB), normalOnB, depth);
+    pt.m_positionWorldOnA = pointOnA;
+    pt.m_positionWorldOnB = pointOnB;
+    // Inside a compound the wrapper of the child carries its index, as the result's shape identifiers do.
+    pt.m_partId0 = first->m_partId;
+    pt.m_index0 = first->m_index;
+    pt.m_partId1 = second->m_partId;
+    pt.m_index1 = second->m_index;
+    m.addManifoldPoint(pt);
+}
+
+}  // namespace
+
+TriggerOverlap::TriggerOverlap(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                               const btCollisionObjectWrapper* b)
+    : btActivatingCollisionAlgorithm(ci, a, b),
+      manifold_(m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject())) {}
+
+TriggerOverlap::~TriggerOverlap() { m_dispatcher->releaseManifold(manifold_); }
+
+TriggerOverlap::Verdict TriggerOverlap::quick(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                                              const btTransform& tb) {
+    const btScalar margins = a.getMargin() + b.getMargin();
+    const int ka = a.getShapeType(), kb = b.getShapeType();
+    auto half = [](const btConvexShape& s) {
+        return s.getShapeType() == BOX_SHAPE_PROXYTYPE
+                   ? static_cast<const btBoxShape&>(s).getHalfExtentsWithoutMargin()
+                   : btVector3(0, 0, 0);
+    };
+    const bool boxOrSphereA = ka == BOX_SHAPE_PROXYTYPE || ka == SPHERE_SHAPE_PROXYTYPE;
+    const bool boxOrSphereB = kb == BOX_SHAPE_PROXYTYPE || kb == SPHERE_SHAPE_PROXYTYPE;
+    if (!boxOrSphereA || !boxOrSphereB) return Verdict::Unsure;
+    if (ka == SPHERE_SHAPE_PROXYTYPE) return sphereAnd(ta, half(b), tb, margins);
+    if (kb == SPHERE_SHAPE_PROXYTYPE) return sphereAnd(tb, half(a), ta, margins);
+    return boxAndBox(half(a), ta, half(b), tb, margins);
+}
+
+void TriggerOverlap::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                      const btDispatcherInfo&, btManifoldResult* out) {
+    out->setPersistentManifold(manifold_);
+    manifold_->clearManifold();
+    auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
+    auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+    const btScalar margins = sa->getMargin() + sb->getMargin();
+    const Verdict verdict = quick(*sa, a->getWorldTransform(), *sb, b->getWorldTransform());
+    if (verdict == Verdict::Apart) return;
+    if (verdict == Verdict::Overlap) {
+        record(*manifold_, *out, btVector3(0, 1, 0), b->getWorldTransform().getOrigin(), -margins);
+        return;
+    }
+    // The distance between the shapes' cores; the margins round them off.
+    btGjkEpaSolver2::sResults r;
+    const bool apart =
+        btGjkEpaSolver2::Distance(sa, a->getWorldTransform(), sb, b->getWorldTransform(), btVector3(1, 0, 0), r);
+    if (apart && r.distance > margins) return;
+    const btScalar depth = apart ? r.distance - margins : -margins;
+    const btVector3 normal = apart && r.distance > SIMD_EPSILON ? a->getWorldTransform().getBasis() * r.normal
+                                                                : btVector3(0, 1, 0);
+    record(*manifold_, *out, normal, apart ? r.witnesses[1] : b->getWorldTransform().getOrigin(), depth);
+}
+
+btScalar TriggerOverlap::calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                               btManifoldResult*) {
+    return 1.0f;
+}
+
+void TriggerOverlap::getAllContactManifolds(btManifoldArray& out) { out.push_back(manifold_); }
+
+btCollisionAlgorithm* TriggerOverlap::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                                           const btCollisionObjectWrapper* a,
+                                                                           const btCollisionObjectWrapper* b) {
+    if (a->getCollisionObject()->hasContactResponse() && b->getCollisionObject()->hasContactResponse())
+        return solid->CreateCollisionAlgorithm(ci, a, b);
+    void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerOverlap));
+    return new (mem) TriggerOverlap(ci, a, b);
+}
+
+}  // namespace eng
