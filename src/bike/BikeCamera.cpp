@@ -50,16 +50,39 @@ void BikeCamera::bind() {
     Transform* t = target.get();
     bikeScript = t ? t->gameObject().GetComponent<BikeControl>() : nullptr;
     myRigidbody = t ? t->gameObject().GetComponent<Rigidbody>() : nullptr;
+    boundTarget_ = t;
+    boundBike_ = bikeScript;
+    boundBody_ = myRigidbody;
+}
+
+namespace {
+// A component found once is still the first of its type on its object while it lives and is not marked
+// for destruction: components only ever join behind it.
+template <class T>
+T* stillThere(const Handle<T>& h) {
+    T* c = h.get();
+    return c && !c->destroyed() ? c : nullptr;
+}
+}  // namespace
+
+void BikeCamera::rebindIfChanged() {
+    BikeControl* bike = stillThere(boundBike_);
+    Rigidbody* body = stillThere(boundBody_);
+    if (!bike || !body || target.get() != boundTarget_) return bind();
+    bikeScript = bike;
+    myRigidbody = body;
 }
 
 void BikeCamera::LateUpdate() {
     if (!target) return;
     const float dt = Time::deltaTime();
-    bind();
+    rebindIfChanged();
     keyboardAids();
     restTime = Mathf::MoveTowards(restTime, 0.0f, dt);
     ShowBikeUI();
-    if (Camera* cam = GetComponent<Camera>(); cam && bikeScript) cam->fieldOfView = fieldOfViewAt(bikeScript->speed);
+    Camera* cam = stillThere(ownCamera_);
+    if (!cam) ownCamera_ = cam = GetComponent<Camera>();
+    if (cam && bikeScript) cam->fieldOfView = fieldOfViewAt(bikeScript->speed);
     if (Input::GetKeyDown(KeyCode::C)) CameraSwitch();
 
     if (bikeScript && bikeScript->crash) {

@@ -12,6 +12,7 @@
 #include "platform/math/Vector3.hpp"
 
 namespace eng {
+class Camera;
 class Rigidbody;
 }
 
@@ -77,7 +78,15 @@ public:
 
 private:
     void bind();
+    /// Binds again unless the target and the parts found on it last time are all still there.
+    void rebindIfChanged();
     void keyboardAids();
     void follow(float dt);
     void viewpoint(float dt);
+
+    // What the last bind found, watched so that a frame whose bike did not change looks nothing up.
+    const eng::Transform* boundTarget_ = nullptr;
+    eng::Handle<BikeControl> boundBike_;
+    eng::Handle<eng::Rigidbody> boundBody_;
+    eng::Handle<eng::Camera> ownCamera_;
 };

@@ -181,7 +181,8 @@ void Drovak_AICarController::Navigation() {
 bool Drovak_AICarController::chaseTarget() {
     Transform* target = targetChase.get();
     if (!target) return false;
-    if (navigator && navigator->isOnNavMesh()) navigator->SetDestination(target->position());
+    // Off the area the agent refuses a destination by itself; asking it first would look the ground up twice.
+    if (navigator) navigator->SetDestination(target->position());
     return true;
 }
 
@@ -195,7 +196,7 @@ void Drovak_AICarController::followWaypoints() {
     Vector3 at = waypoint->position();
     Vector3 level{at.x, transform().position().y, at.z};
     Vector3 localTarget = transform().InverseTransformPoint(level);
-    if (navigator && navigator->isOnNavMesh()) navigator->SetDestination(at);
+    if (navigator) navigator->SetDestination(at);  // refused off the area
     if (localTarget.magnitude() < float(nextWaypointPassRadius)) {
         ++currentWaypoint;
         ++totalWaypointPassed;

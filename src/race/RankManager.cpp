@@ -60,17 +60,25 @@ void RankManager::SetRank(Player player) {
             // The player's record takes the stored name; its next report brings "Player" back.
             entry.name = eng::PlayerPrefs::GetString(GameConstants::playerName, "");
             if (gpm && gpm->RacePositionText) {
-                line_.assign("POS : ");
-                appendNumber(line_, place);
-                line_.append(" / 5");
-                show(*gpm->RacePositionText, line_);
+                if (positionPlace_ != place || positionLine_.empty()) {
+                    positionPlace_ = place;
+                    positionLine_.assign("POS : ");
+                    appendNumber(positionLine_, place);
+                    positionLine_.append(" / 5");
+                }
+                show(*gpm->RacePositionText, positionLine_);
             }
         }
         if (place - 1 < static_cast<int>(txtRanks.size()) && txtRanks[place - 1]) {
-            line_.clear();
-            appendNumber(line_, place);
-            line_.append(" - ").append(entry.name);
-            show(*txtRanks[place - 1], line_);
+            if (rankLines_.size() < txtRanks.size()) rankLines_.resize(txtRanks.size());
+            Line& line = rankLines_[static_cast<std::size_t>(place - 1)];
+            if (line.text.empty() || line.name != entry.name) {
+                line.name = entry.name;
+                line.text.clear();
+                appendNumber(line.text, place);
+                line.text.append(" - ").append(entry.name);
+            }
+            show(*txtRanks[place - 1], line.text);
         }
     }
 }

@@ -30,5 +30,13 @@ public:
 
 private:
     std::vector<std::size_t> order_;  // scratch of SetRank, kept to spare an allocation per report
-    std::string line_;
+    // The lines last made, per rank line with the name it was made for and for the place in the position
+    // text: the standings rarely change, so most reports only compare them with what the texts say.
+    struct Line {
+        std::string name;
+        std::string text;
+    };
+    std::vector<Line> rankLines_;
+    int positionPlace_ = 0;
+    std::string positionLine_;
 };

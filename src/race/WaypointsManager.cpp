@@ -22,6 +22,6 @@ void WaypointsManager::collect(eng::Transform& parent) {
         // An inactive object hides its whole subtree.
         if (!child->gameObject().activeInHierarchy()) continue;
         waypoints.push_back(child);
-        collect(*child);
+        if (child->childCount() > 0) collect(*child);  // most waypoints are leaves: spare them the call
     }
 }

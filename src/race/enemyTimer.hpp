@@ -23,4 +23,10 @@ public:
 
     void Start() override;
     void Update() override;
+
+private:
+    // The clock reads whole minutes and seconds; the text is made again only when they turn over (or
+    // when someone else wrote over it).
+    long long shownMinutes_ = 0, shownSeconds_ = 0;
+    std::string madeTime_;
 };

@@ -3,6 +3,7 @@
 #include "BikeRide.hpp"
 #include "bike/PoliceLights.hpp"
 #include "platform/media/Camera.hpp"
+#include "platform/physics/Rigidbody.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -136,4 +137,33 @@ TEST(BikeCameraTest, PoliceSwitchRunsTheLightsOfAPoliceBikeOnly) {
     police.camera().PoliceLightSwitch();
     EXPECT_EQ(police.camera().PLValue, 0);
     EXPECT_FALSE(lights.activeLight);
+}
+
+TEST(BikeCameraTest, ReadsWhicheverBodyItsTargetHasNow) {
+    BikeRide r(1);
+    r.place(G::kStreetLane);
+    r.engine.step(1.0 / 60.0);
+    BikeCamera& cam = r.camera();
+    ASSERT_EQ(cam.bikeScript, &r.bike());
+
+    // A target without a bike or a body: nothing to read, until a body is added to it.
+    eng::GameObject& post = r.engine.activeScene().CreateGameObject("Post");
+    cam.target = &post.transform();
+    r.engine.step(1.0 / 60.0);
+    EXPECT_EQ(cam.bikeScript, nullptr);
+    EXPECT_EQ(cam.myRigidbody, nullptr);
+    auto& body = post.AddComponent<eng::Rigidbody>();
+    r.engine.step(1.0 / 60.0);
+    EXPECT_EQ(cam.myRigidbody, &body);
+    // Removed again: let go of from the frame after.
+    eng::Object::Destroy(&body);
+    r.engine.step(1.0 / 60.0);
+    r.engine.step(1.0 / 60.0);
+    EXPECT_EQ(cam.myRigidbody, nullptr);
+
+    // Given the bike back, it is found again.
+    cam.target = &r.bike().transform();
+    r.engine.step(1.0 / 60.0);
+    EXPECT_EQ(cam.bikeScript, &r.bike());
+    EXPECT_EQ(cam.myRigidbody, r.bike().GetComponent<eng::Rigidbody>());
 }

@@ -59,6 +59,18 @@ TEST_F(ClocksTest, RacerClockFormatsElapsedTime) {
         EXPECT_EQ(playerClock->enemyTime, shows);
         EXPECT_EQ(gpm->timeCompletion->text, shows);
     }
+    // Within a second the text stays; written over from outside, the clock puts its own back.
+    playerClock->timeCheck = 100.0f;
+    frames(1);
+    EXPECT_EQ(playerClock->enemyTime, "1:40");
+    playerClock->enemyTime = "junk";
+    gpm->timeCompletion->text = "junk";
+    frames(1);
+    EXPECT_EQ(playerClock->enemyTime, "1:40");
+    EXPECT_EQ(gpm->timeCompletion->text, "1:40");
+    playerClock->timeCheck = 100.49f;  // rounds to the next second
+    frames(1);
+    EXPECT_EQ(playerClock->enemyTime, "1:41");
 }
 
 TEST_F(ClocksTest, HeldFinishedAndPausedClocksStandStill) {

@@ -144,6 +144,18 @@ TEST_F(RankingTest, RanksBySegmentThenDistance) {
     EXPECT_EQ(gpm->RacePositionText->text, "POS : 2 / 5");
     EXPECT_EQ(ranks->players.size(), 5u);
     EXPECT_EQ(Player({"Player", 3, 0}).ToString(), "3__Player");
+
+    // With the order unchanged: a line written over from outside is put back at the next report, a new
+    // stored name shows, and the position text follows the player only.
+    lines[0]->text = "junk";
+    gpm->RacePositionText->text = "junk";
+    ranks->SetRank({"B", 2, 1.0f});
+    EXPECT_EQ(lines[0]->text, "1 - A");
+    EXPECT_EQ(gpm->RacePositionText->text, "junk");
+    eng::PlayerPrefs::SetString(GameConstants::playerName, "Neo");
+    ranks->SetRank({"Player", 3, 9.5f});
+    EXPECT_EQ(lines[2]->text, "3 - Neo");
+    EXPECT_EQ(gpm->RacePositionText->text, "POS : 3 / 5");
 }
 
 TEST_F(RankingTest, PlayerLineWithoutStoredNameAndSharedNames) {

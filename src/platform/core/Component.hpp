@@ -32,6 +32,8 @@ public:
     void setEnabled(bool enabled);
     /// Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    /// Marked for destruction at the end of this frame: lookups on its object no longer find it.
+    bool destroyed() const { return destroyed_; }
     /// False once its OnTriggerStay turned out to be the default one, which does nothing: the physics then
     /// stops calling it every step for every trigger it stays in.
     bool hearsTriggerStay() const { return wants_ & kWantsTriggerStay; }

@@ -12,7 +12,7 @@ long long roundAway(double v) { return static_cast<long long>(std::round(v)); } 
 /// The rounded value with at least `digits` digits, zeros in front, the sign before them. The race clocks
 /// print every frame, so this stays clear of printf.
 std::string padded(double v, int digits) {
-    long long n = roundAway(v);
+    long long n = Format::rounded(v);
     unsigned long long magnitude = n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
     char buf[24];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude);
@@ -26,6 +26,8 @@ std::string padded(double v, int digits) {
     return out;
 }
 }  // namespace
+
+long long Format::rounded(double v) { return roundAway(v); }
 
 std::string Format::whole(double v) { return padded(v, 1); }
 

@@ -8,6 +8,8 @@ class Format {
 public:
     /// The whole number nearest `v`, halves rounded away from zero ("{0:0}"): 2.5 → "3", 59.4 → "59".
     static std::string whole(double v);
+    /// The whole number `whole` prints for `v`.
+    static long long rounded(double v);
     /// The same with at least two digits ("{0:00}"): 5.2 → "05".
     static std::string twoDigits(double v);
     /// Clock text "m:ss" from minutes and seconds ("{0:0}:{1:00}").
