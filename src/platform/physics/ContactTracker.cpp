@@ -109,12 +109,13 @@ void ContactTracker::dispatch(const DetailFn& details) {
         bool takeOld = j == found_.size() ||
                        (i < current_.size() && std::pair(current_[i].ka, current_[i].kb) < key(found_[j]));
         bool same = !takeOld && i < current_.size() && std::pair(current_[i].ka, current_[i].kb) == key(found_[j]);
+        // The old list is dropped after the merge, so its pairs move on rather than being copied.
         if (takeOld) {
-            if (current_[i].trigger) pending_.push_back({Event::Exit, current_[i], -1});
+            if (current_[i].trigger) pending_.push_back({Event::Exit, std::move(current_[i]), -1});
             ++i;
         } else if (same) {
-            next.push_back(current_[i]);
             if (current_[i].trigger) pending_.push_back({Event::Stay, current_[i], -1});
+            next.push_back(std::move(current_[i]));
             ++i, ++j;
         } else {
             const Found& f = found_[j];
@@ -154,7 +155,9 @@ void ContactTracker::send(const Pending& e) {
         if (!staysHeard(*p.a) && !staysHeard(*p.b)) return;
         if (!findCurrent(p.ka, p.kb)) return;
     }
-    Handle<Collider> a = p.a, b = p.b;
+    // `e` lives in the dispatch's own list until every send is done, whatever the callbacks change.
+    const Handle<Collider>& a = p.a;
+    const Handle<Collider>& b = p.b;
     auto alive = [&] { return inWorld(a) && inWorld(b); };
     if (p.trigger) {
         Call call = e.event == Event::Enter ? Call::TriggerEnter
