@@ -102,7 +102,8 @@ void BikeCamera::keyboardAids() {
 
 void BikeCamera::follow(float dt) {
     Transform& bike = *target;
-    float heading = Mathf::SmoothDampAngle(transform().eulerAngles().y, bike.eulerAngles().y, yVelocity, smooth, dt);
+    float heading = Mathf::SmoothDampAngle(transform().rotation().eulerY(), bike.rotation().eulerY(), yVelocity,
+                                            smooth, dt);
     transform().setEulerAngles({Angle, heading, 0.0f});
     Vector3 look = bike.position() + Vector3{0.0f, height, 0.0f};
     Vector3 back = transform().rotation() * Vector3::back();

@@ -598,11 +598,12 @@ void BikeControl::leanAndSteer(float dt) {
 
 void BikeControl::keepUpright(float dt) {
     const BikeSetting& s = bikeSetting;
-    float roll = transform().eulerAngles().z;
+    // Only the roll is needed; a bike at the top of the scene has the same world and local roll.
+    float z = transform().localRotation().eulerZ();
+    float roll = transform().parent() ? transform().rotation().eulerZ() : z;
     flipRotate = (roll > 90.0f && roll < 270.0f) ? 180.0f : 0.0f;
     Wheelie = nextWheelie(Wheelie, shifting, speed, dt, s.maxWheelie, s.speedWheelie);
 
-    float z = transform().localEulerAngles().z;
     deltaRotation1 = Quaternion::Euler(-Wheelie, 0.0f, MotorRotation + flipRotate - z);
     deltaRotation2 = Quaternion::Euler(0.0f, 0.0f, flipRotate - z);
     // Lean and wheelie are for the eye only; the body itself is held at no roll (or on its back).

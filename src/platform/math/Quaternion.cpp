@@ -6,17 +6,28 @@
 
 namespace eng {
 
+namespace {
+
+// A turn about an axis of length one. No angle at all is common (Euler angles with one or two axes
+// left alone) and needs no sine: sin(+-0) is +-0 and cos(+-0) is 1, exactly.
+Quaternion turnAbout(float degrees, Vector3 unit) {
+    float h = degrees * Mathf::Deg2Rad * 0.5f;
+    if (h == 0.0f) return {unit.x * h, unit.y * h, unit.z * h, 1.0f};
+    float s = std::sin(h);
+    return {unit.x * s, unit.y * s, unit.z * s, std::cos(h)};
+}
+
+}  // namespace
+
 Quaternion Quaternion::Euler(float ex, float ey, float ez) {
-    auto axis = [](float deg, Vector3 a) { return AngleAxis(deg, a); };
-    return axis(ey, Vector3::up()) * axis(ex, Vector3::right()) * axis(ez, Vector3::forward());
+    // The world axes are unit vectors already; normalising them would give them back unchanged.
+    return turnAbout(ey, Vector3::up()) * turnAbout(ex, Vector3::right()) * turnAbout(ez, Vector3::forward());
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.normalized();
     if (n.sqrMagnitude() == 0.0f) return identity();
-    float h = degrees * Mathf::Deg2Rad * 0.5f;
-    float s = std::sin(h);
-    return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+    return turnAbout(degrees, n);
 }
 
 namespace {
@@ -103,31 +114,44 @@ Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDe
     return Slerp(from, to, std::fmin(1.0f, maxDegrees / angle));
 }
 
-Vector3 Quaternion::eulerAngles() const {
-    // Rows of the rotation matrix for the Y·X·Z order.
-    float m12 = 2 * (y * z - w * x);
-    float m02 = 2 * (x * z + w * y), m22 = 1 - 2 * (x * x + y * y);
-    float m10 = 2 * (x * y + w * z), m11 = 1 - 2 * (x * x + z * z);
-    float m20 = 2 * (x * z - w * y), m00 = 1 - 2 * (y * y + z * z);
-    float ex, ey, ez;
-    if (std::fabs(m12) < 0.9999f) {
-        ex = std::asin(-m12);
-        ey = std::atan2(m02, m22);
-        ez = std::atan2(m10, m11);
-    } else {
-        // Gimbal lock: fold the roll into the heading.
-        ex = m12 < 0 ? Mathf::PI / 2 : -Mathf::PI / 2;
-        ey = std::atan2(-m20, m00);
-        ez = 0;
-    }
-    auto wrap = [](float rad) {
-        float d = rad * Mathf::Rad2Deg;
-        d = std::fmod(d, 360.0f);
-        if (d < 0) d += 360.0f;
-        return d >= 360.0f ? 0.0f : d;
-    };
-    return {wrap(ex), wrap(ey), wrap(ez)};
+namespace {
+
+// Radians to degrees in 0..360.
+float wrapDegrees(float rad) {
+    float d = rad * Mathf::Rad2Deg;
+    d = std::fmod(d, 360.0f);
+    if (d < 0) d += 360.0f;
+    return d >= 360.0f ? 0.0f : d;
 }
+
+// Rows of the rotation matrix for the Y·X·Z order; m12 tells the gimbal lock.
+float rowM12(const Quaternion& q) { return 2 * (q.y * q.z - q.w * q.x); }
+bool gimbalLocked(float m12) { return !(std::fabs(m12) < 0.9999f); }
+
+float headingRad(const Quaternion& q, bool locked) {
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    if (!locked) return std::atan2(2 * (x * z + w * y), 1 - 2 * (x * x + y * y));
+    // Gimbal lock: fold the roll into the heading.
+    return std::atan2(-(2 * (x * z - w * y)), 1 - 2 * (y * y + z * z));
+}
+
+float rollRad(const Quaternion& q, bool locked) {
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    return locked ? 0.0f : std::atan2(2 * (x * y + w * z), 1 - 2 * (x * x + z * z));
+}
+
+}  // namespace
+
+Vector3 Quaternion::eulerAngles() const {
+    float m12 = rowM12(*this);
+    bool locked = gimbalLocked(m12);
+    float ex = locked ? (m12 < 0 ? Mathf::PI / 2 : -Mathf::PI / 2) : std::asin(-m12);
+    return {wrapDegrees(ex), wrapDegrees(headingRad(*this, locked)), wrapDegrees(rollRad(*this, locked))};
+}
+
+float Quaternion::eulerY() const { return wrapDegrees(headingRad(*this, gimbalLocked(rowM12(*this)))); }
+
+float Quaternion::eulerZ() const { return wrapDegrees(rollRad(*this, gimbalLocked(rowM12(*this)))); }
 
 Quaternion Quaternion::normalized() const {
     float m = std::sqrt(x * x + y * y + z * z + w * w);

@@ -31,6 +31,9 @@ struct Quaternion {
 
     /// Euler angles in 0..360 that give back this rotation.
     Vector3 eulerAngles() const;
+    /// eulerAngles().y and eulerAngles().z alone, for callers that need only the heading or the roll.
+    float eulerY() const;
+    float eulerZ() const;
     Quaternion normalized() const;
     bool isFinite() const;
 

@@ -63,6 +63,34 @@ TEST(MathTest, EulerAnglesRoundTripInZeroTo360) {
     expectNear(Quaternion::Euler(0, -90, 0).eulerAngles(), {0, 270, 0}, 1e-3f);
 }
 
+TEST(MathTest, EulerShortcutsMatchTheGeneralWorkings) {
+    // Heading and roll alone must be exactly the components of eulerAngles(), gimbal lock included, and an
+    // Euler turn exactly the product of its three axis turns, signed zero angles included.
+    const Quaternion rotations[] = {Quaternion::Euler(10, 20, 30), Quaternion::Euler(89.999f, 40, 10),
+                                    Quaternion::Euler(-90, 15, 0), Quaternion::Euler(0, 200, 170),
+                                    Quaternion::AngleAxis(123, {1, -2, 0.5f})};
+    for (Quaternion q : rotations) {
+        Vector3 e = q.eulerAngles();
+        EXPECT_EQ(q.eulerY(), e.y);
+        EXPECT_EQ(q.eulerZ(), e.z);
+    }
+    const Vector3 angles[] = {{0, 0, 0}, {-0.0f, 0, -0.0f}, {0, 33, 0}, {-12, 0, 181}, {5, -0.0f, 7}};
+    for (Vector3 a : angles) {
+        Quaternion q = Quaternion::Euler(a);
+        Quaternion byAxes = Quaternion::AngleAxis(a.y, Vector3::up()) * Quaternion::AngleAxis(a.x, Vector3::right()) *
+                            Quaternion::AngleAxis(a.z, Vector3::forward());
+        const float h[] = {a.y * Mathf::Deg2Rad * 0.5f, a.x * Mathf::Deg2Rad * 0.5f, a.z * Mathf::Deg2Rad * 0.5f};
+        Quaternion bySines = Quaternion{0, std::sin(h[0]), 0, std::cos(h[0])} *
+                             Quaternion{std::sin(h[1]), 0, 0, std::cos(h[1])} *
+                             Quaternion{0, 0, std::sin(h[2]), std::cos(h[2])};
+        for (Quaternion other : {byAxes, bySines}) {
+            EXPECT_EQ(std::signbit(q.x), std::signbit(other.x));
+            EXPECT_EQ(std::signbit(q.z), std::signbit(other.z));
+            EXPECT_TRUE(q == other);
+        }
+    }
+}
+
 TEST(MathTest, RotationConventions) {
     // A positive turn about Y turns forward towards right; Z is applied first, then X, then Y.
     expectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
