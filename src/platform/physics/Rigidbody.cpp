@@ -14,10 +14,15 @@ namespace eng {
 
 namespace {
 
-bool refused(const Rigidbody& rb, const char* what, Vector3 v) {
-    if (v.isFinite()) return false;
+[[gnu::cold, gnu::noinline]] void reportRefused(const Rigidbody& rb, const char* what, Vector3 v) {
     Debug::LogError("Rigidbody on '" + rb.gameObject().name + "': " + what + " " + text(v) +
                     " is not finite and was refused");
+}
+
+// Forces arrive many times a step: the check stays in line, the message is built only when it is needed.
+inline bool refused(const Rigidbody& rb, const char* what, Vector3 v) {
+    if (v.isFinite()) [[likely]] return false;
+    reportRefused(rb, what, v);
     return true;
 }
 
