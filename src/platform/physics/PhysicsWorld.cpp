@@ -38,6 +38,7 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btPoolAllocator.h>
 #include <LinearMath/btQuickprof.h>
 
 #include <algorithm>
@@ -51,6 +52,7 @@
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/ContactTracker.hpp"
 #include "platform/physics/GridMeshShape.hpp"
+#include "platform/physics/GroundContact.hpp"
 #include "platform/physics/HingeJoint.hpp"
 #include "platform/physics/MeshCollider.hpp"
 #include "platform/physics/PrunedHeightfield.hpp"
@@ -183,6 +185,7 @@ struct PhysicsWorld::Impl {
 
     explicit Impl(PhysicsWorld& owner) : self(owner) {
         useTriggerOverlaps();
+        useGroundContacts();
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setForceUpdateAllAabbs(false);
         world.setInternalTickCallback(&Impl::preTick, this, true);
@@ -206,11 +209,23 @@ struct PhysicsWorld::Impl {
             }
     }
 
+    /// Convex shapes against the road mesh and the terrain go through the contact that skips far triangles.
+    void useGroundContacts() {
+        groundSwapped.m_swapped = true;
+        groundPairs.poolElementSize = groundSwapped.poolElementSize = config.getCollisionAlgorithmPool()->getElementSize();
+        for (int convex : {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE})
+            for (int ground : {GridMeshShape::kShapeType, int(TERRAIN_SHAPE_PROXYTYPE)}) {
+                dispatcher.registerCollisionCreateFunc(convex, ground, &groundPairs);
+                dispatcher.registerCollisionCreateFunc(ground, convex, &groundSwapped);
+            }
+    }
+
     static constexpr btScalar kBroadphaseMargin = 1.0f;
 
     PhysicsWorld& self;
     btDefaultCollisionConfiguration config;
     TriggerOverlap::CreateFunc triggerPairs[3][3];
+    GroundContact::CreateFunc groundPairs, groundSwapped;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
