@@ -243,5 +243,7 @@ TEST_F(PhysicsTest, SpheresCapsulesAndBoxesRestOnTerrainAndOnAMeshRamp) {
     EXPECT_NEAR(crate.position().y, -crate.position().z * slope + 0.5f / std::cos(0.1745f), 0.05f);
     EXPECT_GT(roller.position().z, 5.0f);
     const float face = -roller.position().z * slope + 0.3f / std::cos(0.1745f);
-    if (roller.position().z < 20.0f) EXPECT_NEAR(roller.position().y, face, 0.05f);
+    if (roller.position().z < 20.0f) {
+        EXPECT_NEAR(roller.position().y, face, 0.05f);
+    }
 }
