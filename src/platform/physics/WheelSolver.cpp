@@ -34,11 +34,13 @@ constexpr float kStictionSpeed = 1.0f;
 constexpr float kSlipFloor = 0.5f;
 constexpr float kBumpStopRate = 0.2f;
 
-/// The body's inverse inertia in world axes, R·diag(local)·Rᵀ, built once per step.
+/// The body's inverse inertia in world axes, R·diag(local)·Rᵀ, built once per step; keeps the body's up axis.
 struct InvInertia {
     float m[3][3];
+    Vector3 up;
     InvInertia(Quaternion r, Vector3 local) {
         Vector3 axes[3] = {r * Vector3::right(), r * Vector3::up(), r * Vector3::forward()};
+        up = axes[1];
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 m[i][j] = axes[0][i] * local.x * axes[0][j] + axes[1][i] * local.y * axes[1][j] +
@@ -50,8 +52,10 @@ struct InvInertia {
     }
 };
 
-/// One grounded wheel's contact, with what the passes need precomputed.
+/// One grounded wheel's contact, with what the passes need precomputed. Every field is set when the contact
+/// is made, so it is built in place without clearing it first.
 struct Contact {
+    Contact() {}
     WheelCollider* wheel;
     std::size_t index;       // the wheel's place in the body's list (and its spin)
     Vector3 point, n, f, s;
@@ -68,6 +72,7 @@ struct Contact {
     float invKn, invKs, invInertia;
     float penetration;
     float compression;
+    float fwdPeak, latPeak;  // the grip curves' peaks
     bool stiction;
     float normal = 0, bump = 0, along = 0, side = 0, brakeHeld = 0;
 };
@@ -132,11 +137,11 @@ float sanitize(float v, bool& bad) {
 }  // namespace
 
 void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels, std::span<const Mount> mounts,
-                       float dt, const Cast& cast, Vector3& dv, Vector3& dw, std::vector<Push>& pushes) {
+                       float dt, Cast cast, Vector3& dv, Vector3& dw, std::vector<Push>& pushes) {
     const float h = dt;
     const Quaternion R = body.rotation;
     const InvInertia invI(R, body.invInertiaLocal);
-    const Vector3 up = R * Vector3::up();
+    const Vector3 up = invI.up;
     const Vector3 v0 = body.velocity + body.pendingVelocity;
     const Vector3 w0 = body.angularVelocity + body.pendingAngularVelocity;
     Vector3 v = v0, w = w0;
@@ -170,7 +175,7 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         Vector3 mount = body.com + R * mounts[i].position;
         Ground g = cast(mount + up * radius, mount - up * (travel + radius));
         // The wheel's own forward and axle, turned by the steer angle about the body's up axis.
-        Vector3 mf = mounts[i].rotation * Vector3::forward(), mr = mounts[i].rotation * Vector3::right();
+        Vector3 mf = mounts[i].forward, mr = mounts[i].right;
         if (steer != 0.0f) {
             float sn = std::sin(steer * Mathf::Deg2Rad), cs = std::cos(steer * Mathf::Deg2Rad);
             mf = {mf.x * cs + mf.z * sn, mf.y, mf.z * cs - mf.x * sn};
@@ -185,7 +190,7 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
             continue;
         }
 
-        Contact c{};
+        Contact& c = contacts.emplace_back();
         c.wheel = &wc;
         c.collider = g.collider;
         c.point = g.point;
@@ -214,6 +219,8 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         c.invKn = 1.0f / c.kn;
         c.invKs = 1.0f / c.ks;
         c.brake = brake * h;
+        c.fwdPeak = wc.forwardFriction.peak();
+        c.latPeak = wc.sidewaysFriction.peak();
 
         float below = g.distance - radius;  // hit distance below the mount point
         float extension = std::clamp(below - radius, 0.0f, travel);
@@ -233,7 +240,6 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         c.index = i;
         wc.compression_ = c.compression;
         wc.grounded_ = true;
-        contacts.push_back(c);
     }
 
     auto applyAt = [&](Vector3 dir, Vector3 angular, float impulse) {
@@ -247,7 +253,7 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         Vector3 warm = c.wheel->warm_ * h;
         c.normal = std::max(0.0f, warm.x);
         applyAt(c.n, c.an, c.normal);
-        float pMax = c.normal * c.wheel->forwardFriction.peak(), qMax = c.normal * c.wheel->sidewaysFriction.peak();
+        float pMax = c.normal * c.fwdPeak, qMax = c.normal * c.latPeak;
         float& omega = spins[c.index];
         float along = std::clamp(warm.y, -pMax, pMax);
         Spin spin = spinAfter(c, c.inertia * omega, along);
@@ -282,7 +288,7 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
             float load = c.normal + c.bump;  // normal impulse of the step
             const WheelFrictionCurve& fwd = c.wheel->forwardFriction;
             const WheelFrictionCurve& lat = c.wheel->sidewaysFriction;
-            float pMax = load * fwd.peak(), qMax = load * lat.peak();
+            float pMax = load * c.fwdPeak, qMax = load * c.latPeak;
 
             // Along the tyre: the impulse whose slip gives it back through the curve (or no slip at all, while
             // holding), with the spin, motor and brake in the same equation.
