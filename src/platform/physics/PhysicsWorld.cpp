@@ -476,6 +476,7 @@ struct PhysicsWorld::Impl {
         if (group == kBodyTrigger || group == kStatic || group == kStaticTrigger)
             s.object->setWorldTransform(worldPoseOf(*s.c));
         world.addCollisionObject(s.object.get(), group, maskOf(group));
+        ++sceneryGeneration;
         if (s.trigger) triggerSlots.push_back(slot);
     }
 
@@ -491,6 +492,7 @@ struct PhysicsWorld::Impl {
         ColliderSlot& s = colliders[static_cast<std::size_t>(slot)];
         if (s.object) {
             world.removeCollisionObject(s.object.get());
+            ++sceneryGeneration;
             s.object.reset();
             std::erase(triggerSlots, slot);
         }
@@ -722,6 +724,7 @@ struct PhysicsWorld::Impl {
             }
             s.object->setWorldTransform(pose);
             world.updateSingleAabb(s.object.get());
+            ++sceneryGeneration;
         }
         for (auto& j : joints)
             if (j->j && j->dirty && !j->broken) buildConstraint(*j);
@@ -873,7 +876,29 @@ struct PhysicsWorld::Impl {
                            btCollisionWorld::RayResultCallback& ray);
     /// Solid objects near a body's wheels (one broadphase query per body instead of one per wheel ray).
     void gatherGround(const BodySlot& bs, int b, float step);
-    std::vector<btCollisionObject*> groundCandidates;
+    /// An object a wheel ray may meet, with what the ray needs of it kept at hand: its broadphase box, its
+    /// kind of shape and the inverse of its pose.
+    struct GroundCandidate {
+        enum class Kind : std::uint8_t { Terrain, Mesh, Other };
+        btVector3 lo, hi;
+        const btCollisionObject* object;
+        btTransform inverse;
+        int id;  // the broadphase's number for it: the candidates' order
+        Kind kind;
+    };
+    static GroundCandidate groundCandidate(const btCollisionObject* o);
+    /// Static scenery near one body, from a box padded round its wheels' reach: while the reach stays inside
+    /// the padded box and no scenery has come, gone or moved, the list still holds every piece a wheel ray
+    /// can meet, and the broadphase is not asked again.
+    struct SceneryNear {
+        btVector3 lo, hi;
+        std::uint64_t generation = 0;
+        bool valid = false;
+        std::vector<GroundCandidate> list;
+    };
+    std::vector<SceneryNear> sceneryNear;  // by body slot
+    std::uint64_t sceneryGeneration = 1;    // moves on whenever static scenery is added, removed or moved
+    std::vector<GroundCandidate> groundCandidates;
     struct ClosestRay;
     struct EveryRayHit {
         float fraction;
@@ -1203,6 +1228,21 @@ void PhysicsWorld::Impl::castAlong(const btVector3& from, const btVector3& to,
     broadphase.rayTest(from, to, walk);
 }
 
+PhysicsWorld::Impl::GroundCandidate PhysicsWorld::Impl::groundCandidate(const btCollisionObject* o) {
+    GroundCandidate gc;
+    const btBroadphaseProxy* p = o->getBroadphaseHandle();
+    gc.lo = p->m_aabbMin;
+    gc.hi = p->m_aabbMax;
+    gc.object = o;
+    gc.id = p->m_uniqueId;
+    int type = o->getCollisionShape()->getShapeType();
+    gc.kind = type == TERRAIN_SHAPE_PROXYTYPE      ? GroundCandidate::Kind::Terrain
+              : type == GridMeshShape::kShapeType ? GroundCandidate::Kind::Mesh
+                                                  : GroundCandidate::Kind::Other;
+    if (gc.kind != GroundCandidate::Kind::Other) gc.inverse = o->getWorldTransform().inverse();
+    return gc;
+}
+
 void PhysicsWorld::Impl::gatherGround(const BodySlot& bs, int b, float step) {
     // Every wheel ray lies within (mount distance + travel + two radii) of the centre of mass; add the step's
     // motion so the list still holds wherever the body is when the rays are cast.
@@ -1214,25 +1254,56 @@ void PhysicsWorld::Impl::gatherGround(const BodySlot& bs, int b, float step) {
     }
     if (!std::isfinite(reach)) reach = 10.0f;
     reach += bs.body->getLinearVelocity().length() * step;
-    btVector3 c = bs.body->getCenterOfMassPosition(), r(reach, reach, reach);
-    struct Collect : btBroadphaseAabbCallback {
-        std::vector<btCollisionObject*>* out;
-        int own;
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (o->getUserIndex2() != own && o->hasContactResponse()) out->push_back(o);
-            return true;
-        }
-    } collect;
+    const btVector3 c = bs.body->getCenterOfMassPosition(), r(reach, reach, reach);
+    const btVector3 lo = c - r, hi = c + r;
+    const int own = b + 1;
+
+    // Scenery only changes when it is added, removed or moved, so the padded box's list is kept while the
+    // reach stays inside it. A body going this far in a step or teleported simply asks again.
+    if (sceneryNear.size() < bodies.size()) sceneryNear.resize(bodies.size());
+    SceneryNear& near = sceneryNear[static_cast<std::size_t>(b)];
+    bool inside = lo.x() >= near.lo.x() && lo.y() >= near.lo.y() && lo.z() >= near.lo.z() && hi.x() <= near.hi.x() &&
+                  hi.y() <= near.hi.y() && hi.z() <= near.hi.z();
+    if (!near.valid || near.generation != sceneryGeneration || !inside) {
+        constexpr btScalar kPad = 3.0f;  // metres round the reach: a refresh every few metres of travel
+        const btVector3 pad(kPad, kPad, kPad);
+        struct Collect : btBroadphaseAabbCallback {
+            std::vector<GroundCandidate>* out;
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                // Bodies move every step: they are looked at afresh below.
+                if (o->hasContactResponse() && !btRigidBody::upcast(o)) out->push_back(groundCandidate(o));
+                return true;
+            }
+        } collect;
+        near.list.clear();
+        collect.out = &near.list;
+        near.lo = lo - pad;
+        near.hi = hi + pad;
+        broadphase.aabbTest(near.lo, near.hi, collect);
+        // The broadphase lists by tree order; the ray takes the nearest hit whatever the order, and ties go to
+        // the first object tested, so put them in a fixed order.
+        std::sort(near.list.begin(), near.list.end(),
+                  [](const GroundCandidate& x, const GroundCandidate& y) { return x.id < y.id; });
+        near.generation = sceneryGeneration;
+        near.valid = true;
+    }
+
+    // The other bodies whose boxes meet the reach, merged into the scenery in the same fixed order.
     groundCandidates.clear();
-    collect.out = &groundCandidates;
-    collect.own = b + 1;
-    broadphase.aabbTest(c - r, c + r, collect);
-    // The broadphase lists by tree order; the ray takes the nearest hit whatever the order, and ties go to the
-    // first object tested, so put them in a fixed order.
-    std::sort(groundCandidates.begin(), groundCandidates.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
-        return x->getBroadphaseHandle()->m_uniqueId < y->getBroadphaseHandle()->m_uniqueId;
-    });
+    for (const BodySlot& other : bodies) {
+        if (!other.rb || !other.inWorld) continue;
+        const btRigidBody* o = other.body.get();
+        if (o->getUserIndex2() == own || !o->hasContactResponse()) continue;
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        if (TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) groundCandidates.push_back(groundCandidate(o));
+    }
+    std::size_t bodiesFound = groundCandidates.size();
+    groundCandidates.insert(groundCandidates.end(), near.list.begin(), near.list.end());
+    auto byId = [](const GroundCandidate& x, const GroundCandidate& y) { return x.id < y.id; };
+    std::sort(groundCandidates.begin(), groundCandidates.begin() + static_cast<std::ptrdiff_t>(bodiesFound), byId);
+    std::inplace_merge(groundCandidates.begin(), groundCandidates.begin() + static_cast<std::ptrdiff_t>(bodiesFound),
+                       groundCandidates.end(), byId);
 }
 
 namespace {
@@ -1273,13 +1344,20 @@ WheelSolver::Ground PhysicsWorld::Impl::castWheel(Vector3 from, Vector3 to, int 
     btVector3 lo = a, hi = a;
     lo.setMin(b);
     hi.setMax(b);
-    for (btCollisionObject* o : groundCandidates) {
-        const btBroadphaseProxy* p = o->getBroadphaseHandle();
-        if (!TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) continue;
-        if (o->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+    for (const GroundCandidate& gc : groundCandidates) {
+        if (!TestAabbAgainstAabb2(lo, hi, gc.lo, gc.hi)) continue;
+        const btCollisionObject* o = gc.object;
+        if (gc.kind == GroundCandidate::Kind::Mesh) {
+            auto* mesh = static_cast<const GridMeshShape*>(o->getCollisionShape());
+            MeshRayBridge bridge(gc.inverse * a, gc.inverse * b, ray, o);
+            bridge.m_hitFraction = ray.m_closestHitFraction;
+            mesh->processRay(bridge);
+            continue;
+        }
+        if (gc.kind == GroundCandidate::Kind::Terrain) {
             auto* terrain = static_cast<const PrunedHeightfield*>(o->getCollisionShape());
             const btTransform& t = o->getWorldTransform();
-            btTransform inv = t.inverse();
+            const btTransform& inv = gc.inverse;
             btScalar fraction;
             btVector3 normal;
             bool handled;

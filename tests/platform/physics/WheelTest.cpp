@@ -222,6 +222,39 @@ TEST_F(PhysicsTest, WheelsOnAFineMeshMeetTheTriangleARayFinds) {
     }
 }
 
+TEST_F(PhysicsTest, WheelsMeetSceneryThatCameMovedOrWentSinceTheLastStepAndGroundAfterATeleport) {
+    ground();
+    staticBox("Far", {300, 4, 0}, {20, 2, 20});  // top at y = 5, far outside the car's reach
+    Car c = car({0, 0.6f, 0});
+    seconds(2);
+    auto under = [&](int wheel) {
+        WheelHit hit;
+        if (!c.wheels[static_cast<std::size_t>(wheel)]->GetGroundHit(hit) || !hit.collider) return std::string("-");
+        return hit.collider->gameObject().name;
+    };
+    for (int w = 0; w < 4; ++w) EXPECT_EQ(under(w), "Ground");
+
+    // A block (a unit cube, left at its own size) set under the front left wheel while the car rests there.
+    auto& plank = object("Plank", {-0.8f, -0.45f, 1.3f}).AddComponent<BoxCollider>();
+    step();
+    EXPECT_EQ(under(0), "Plank");
+    EXPECT_EQ(under(3), "Ground");
+    // Moved under the rear right wheel.
+    plank.transform().setPosition({0.8f, -0.45f, -1.3f});
+    step();
+    EXPECT_EQ(under(0), "Ground");
+    EXPECT_EQ(under(3), "Plank");
+    // Taken away (it goes at the end of the frame).
+    Object::Destroy(&plank.gameObject());
+    step(2);
+    for (int w = 0; w < 4; ++w) EXPECT_EQ(under(w), "Ground");
+
+    // Teleported onto the far platform: the wheels find it on the very next step.
+    c.body->transform().setPosition({300, 5.6f, 0});
+    step();
+    for (int w = 0; w < 4; ++w) EXPECT_EQ(under(w), "Far") << w;
+}
+
 TEST_F(PhysicsTest, WheelInTheAirIsNotGrounded) {
     ground();
     Car c = car({0, 10, 0});
