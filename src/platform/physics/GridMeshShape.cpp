@@ -141,8 +141,23 @@ void GridMeshShape::report(btTriangleCallback* callback, int t) const {
 void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                                         const btVector3& aabbMax) const {
     if (triangles_.empty() || !TestAabbAgainstAabb2(aabbMin, aabbMax, lo_, hi_)) return;
-    const int x0 = cellX(aabbMin.x()), x1 = cellX(aabbMax.x());
-    const int z0 = cellZ(aabbMin.z()), z1 = cellZ(aabbMax.z());
+    boxTriangles(callback, aabbMin, aabbMax, cellX(aabbMin.x()), cellX(aabbMax.x()), cellZ(aabbMin.z()),
+                 cellZ(aabbMax.z()));
+}
+
+void GridMeshShape::boxTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax,
+                                 int x0, int x1, int z0, int z1) const {
+    if (x0 == x1 && z0 == z1) {
+        // One cell: every triangle listed in it has its low cell at or before it, so none is another cell's.
+        const std::size_t c = static_cast<std::size_t>(z0) * cellsX_ + x0;
+        if (cellHigh_[c] < aabbMin.y() || cellLow_[c] > aabbMax.y()) return;
+        for (int k = cellStart_[c], end = cellStart_[c + 1]; k < end; ++k) {
+            const int t = cellTriangles_[static_cast<std::size_t>(k)];
+            const Triangle& tr = triangles_[static_cast<std::size_t>(t)];
+            if (TestAabbAgainstAabb2(tr.lo, tr.hi, aabbMin, aabbMax)) report(callback, t);
+        }
+        return;
+    }
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
             const std::size_t c = static_cast<std::size_t>(z) * cellsX_ + x;
@@ -167,9 +182,12 @@ void GridMeshShape::processRay(btTriangleRaycastCallback& callback) const {
     lo -= pad3;
     hi += pad3;
     // A short ray (a wheel's) has a box of a cell or so: met as a box, with no walk to set up.
-    if ((cellX(hi.x()) - cellX(lo.x()) + 1) * (cellZ(hi.z()) - cellZ(lo.z()) + 1) <= kRayBoxCells) {
-        processAllTriangles(&callback, lo, hi);
-        return;
+    {
+        const int x0 = cellX(lo.x()), x1 = cellX(hi.x()), z0 = cellZ(lo.z()), z1 = cellZ(hi.z());
+        if ((x1 - x0 + 1) * (z1 - z0 + 1) <= kRayBoxCells) {
+            if (TestAabbAgainstAabb2(lo, hi, lo_, hi_)) boxTriangles(&callback, lo, hi, x0, x1, z0, z1);
+            return;
+        }
     }
     if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(a.z()) || !std::isfinite(d.x()) ||
         !std::isfinite(d.y()) || !std::isfinite(d.z()))

@@ -46,6 +46,9 @@ private:
     int cellX(btScalar x) const;
     int cellZ(btScalar z) const;
     void report(btTriangleCallback* callback, int t) const;
+    /// The box query over cells x0..x1 by z0..z1, the cells of the box's corners.
+    void boxTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax, int x0,
+                      int x1, int z0, int z1) const;
 
     std::vector<btVector3> base_, vertices_;  // as given; scaled
     std::vector<int> indices_;
