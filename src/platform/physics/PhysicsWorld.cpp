@@ -898,7 +898,8 @@ struct PhysicsWorld::Impl {
     };
     std::vector<SceneryNear> sceneryNear;  // by body slot
     std::uint64_t sceneryGeneration = 1;    // moves on whenever static scenery is added, removed or moved
-    std::vector<GroundCandidate> groundCandidates;
+    std::vector<GroundCandidate> groundBodies;              // this step's other bodies near the wheels
+    std::vector<const GroundCandidate*> groundCandidates;  // bodies and scenery within reach, by number
     struct ClosestRay;
     struct EveryRayHit {
         float fraction;
@@ -1289,21 +1290,25 @@ void PhysicsWorld::Impl::gatherGround(const BodySlot& bs, int b, float step) {
         near.valid = true;
     }
 
-    // The other bodies whose boxes meet the reach, merged into the scenery in the same fixed order.
-    groundCandidates.clear();
+    // The other bodies whose boxes meet the reach, merged with the scenery that does in the same fixed order.
+    groundBodies.clear();
     for (const BodySlot& other : bodies) {
         if (!other.rb || !other.inWorld) continue;
         const btRigidBody* o = other.body.get();
         if (o->getUserIndex2() == own || !o->hasContactResponse()) continue;
         const btBroadphaseProxy* p = o->getBroadphaseHandle();
-        if (TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) groundCandidates.push_back(groundCandidate(o));
+        if (TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) groundBodies.push_back(groundCandidate(o));
     }
-    std::size_t bodiesFound = groundCandidates.size();
-    groundCandidates.insert(groundCandidates.end(), near.list.begin(), near.list.end());
     auto byId = [](const GroundCandidate& x, const GroundCandidate& y) { return x.id < y.id; };
-    std::sort(groundCandidates.begin(), groundCandidates.begin() + static_cast<std::ptrdiff_t>(bodiesFound), byId);
-    std::inplace_merge(groundCandidates.begin(), groundCandidates.begin() + static_cast<std::ptrdiff_t>(bodiesFound),
-                       groundCandidates.end(), byId);
+    std::sort(groundBodies.begin(), groundBodies.end(), byId);
+    groundCandidates.clear();
+    auto body = groundBodies.cbegin();
+    for (const GroundCandidate& piece : near.list) {
+        if (!TestAabbAgainstAabb2(lo, hi, piece.lo, piece.hi)) continue;
+        for (; body != groundBodies.cend() && body->id < piece.id; ++body) groundCandidates.push_back(&*body);
+        groundCandidates.push_back(&piece);
+    }
+    for (; body != groundBodies.cend(); ++body) groundCandidates.push_back(&*body);
 }
 
 namespace {
@@ -1344,7 +1349,8 @@ WheelSolver::Ground PhysicsWorld::Impl::castWheel(Vector3 from, Vector3 to, int 
     btVector3 lo = a, hi = a;
     lo.setMin(b);
     hi.setMax(b);
-    for (const GroundCandidate& gc : groundCandidates) {
+    for (const GroundCandidate* candidate : groundCandidates) {
+        const GroundCandidate& gc = *candidate;
         if (!TestAabbAgainstAabb2(lo, hi, gc.lo, gc.hi)) continue;
         const btCollisionObject* o = gc.object;
         if (gc.kind == GroundCandidate::Kind::Mesh) {
