@@ -14,10 +14,19 @@ struct WheelFrictionCurve {
     float Evaluate(float s) const;
     /// The highest grip anywhere on the curve, stiffness applied.
     float peak() const;
-    /// Grip and its slope by slip at `s` ≥ 0, stiffness applied (for solvers; inline, they call it often).
-    float Evaluate(float s, float& slope) const {
+    /// The slips where the curve's pieces meet, kept a little apart so no piece has zero width.
+    struct Knots {
+        float extremum, asymptote;
+    };
+    Knots knots() const {
         float es = extremumSlip > 1e-4f ? extremumSlip : 1e-4f;
-        float as = asymptoteSlip > es + 1e-4f ? asymptoteSlip : es + 1e-4f;
+        return {es, asymptoteSlip > es + 1e-4f ? asymptoteSlip : es + 1e-4f};
+    }
+    /// Grip and its slope by slip at `s` ≥ 0, stiffness applied (for solvers; inline, they call it often).
+    float Evaluate(float s, float& slope) const { return Evaluate(s, slope, knots()); }
+    /// The same with the knots worked out beforehand, for a solver that evaluates one curve many times.
+    float Evaluate(float s, float& slope, Knots k) const {
+        const float es = k.extremum, as = k.asymptote;
         float v;
         if (s <= es) {
             // Rises with slope 2·value/slip at zero and flattens at the extremum.

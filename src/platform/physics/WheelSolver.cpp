@@ -73,6 +73,7 @@ struct Contact {
     float penetration;
     float compression;
     float fwdPeak, latPeak;  // the grip curves' peaks
+    WheelFrictionCurve::Knots fwdKnots, latKnots;
     bool stiction;
     float normal = 0, bump = 0, along = 0, side = 0, brakeHeld = 0;
 };
@@ -221,6 +222,8 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         c.brake = brake * h;
         c.fwdPeak = wc.forwardFriction.peak();
         c.latPeak = wc.sidewaysFriction.peak();
+        c.fwdKnots = wc.forwardFriction.knots();
+        c.latKnots = wc.sidewaysFriction.knots();
 
         float below = g.distance - radius;  // hit distance below the mount point
         float extension = std::clamp(below - radius, 0.0f, travel);
@@ -306,7 +309,7 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
                         Spin sp = spinAfter(c, momentum, x);
                         float u = sp.omega * c.radius - (vx + c.kf * x);
                         float fs;
-                        float grip = load * fwd.Evaluate(std::fabs(u) / d, fs);
+                        float grip = load * fwd.Evaluate(std::fabs(u) / d, fs, c.fwdKnots);
                         slope = 1.0f - load * fs * (sp.slope * c.radius - c.kf) / d;
                         return c.along + x - (u >= 0.0f ? grip : -grip);
                     },
@@ -332,7 +335,7 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
                         float y = (vy + c.ks * x) / d;
                         float a = slipAtan(y);
                         float fs;
-                        float grip = load * lat.Evaluate(std::fabs(a), fs);
+                        float grip = load * lat.Evaluate(std::fabs(a), fs, c.latKnots);
                         slope = 1.0f + load * fs * c.ks / (d * (1.0f + y * y));
                         return c.side + x + (a >= 0.0f ? grip : -grip);
                     },
