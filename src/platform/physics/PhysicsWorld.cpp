@@ -1295,8 +1295,8 @@ void PhysicsWorld::Impl::gatherGround(const BodySlot& bs, int b, float step) {
     for (const BodySlot& other : bodies) {
         if (!other.rb || !other.inWorld) continue;
         const btRigidBody* o = other.body.get();
-        if (o->getUserIndex2() == own || !o->hasContactResponse()) continue;
-        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();  // none while the body is out of Bullet's world
+        if (!p || o->getUserIndex2() == own || !o->hasContactResponse()) continue;
         if (TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) groundBodies.push_back(groundCandidate(o));
     }
     auto byId = [](const GroundCandidate& x, const GroundCandidate& y) { return x.id < y.id; };
