@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "scenes/RoadStamp.hpp"
 #include "scenes/TrackData.hpp"
 #include "scenes/TrackRoad.hpp"
 
@@ -17,8 +18,6 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 // strays under 20 cm from the true road (well inside the dip under the road), far enough to keep the
 // build quick.
 constexpr float kSplatStep = 6.0f;
-// Scale of the distance (per square metre) in the weights that blend the road's heights into the land's.
-constexpr float kWeightScale = 0.25f;
 // The coarse far-field grid: metres between its nodes, and the reach of the road's height over the land.
 constexpr float kCoarseCell = 40.0f;
 constexpr float kBaseSpread = 50.0f;
@@ -66,8 +65,8 @@ TrackTerrain::TrackTerrain(const TrackData& data, const TrackRoad& road) : cell_
     carve_ = data.roadWidth * 0.5f + t.verge + cell_ * 1.5f;
     buildCoarse(data, road);
 
-    Stamp stamp = stampRoad(road, carve_ + t.relax + 10.0f);
-    heights_.resize(stamp.nodes.size());
+    RoadStamp stamp = stampRoad(road, carve_ + t.relax + 10.0f);
+    heights_.resize(stamp.distance().size());
     for (int r = 0; r < rows_; ++r)
         for (int c = 0; c < columns_; ++c) {
             std::size_t i = static_cast<std::size_t>(r) * columns_ + c;
@@ -119,9 +118,8 @@ void TrackTerrain::buildCoarse(const TrackData&, const TrackRoad& road) {
 // Every stretch of road stamps its distance and height onto the nodes around it. The height is a weighted
 // mean over the stretches, heavily favouring the nearest, so it stays continuous where the nearest
 // stretch changes: the inside of a tight turn, two parts of the road side by side.
-TrackTerrain::Stamp TrackTerrain::stampRoad(const TrackRoad& road, float reach) const {
-    const std::size_t n = static_cast<std::size_t>(columns_) * rows_;
-    Stamp out{reach, std::vector<Stamp::Node>(n, Stamp::Node{kInf, 0.0f, 0.0f})};
+RoadStamp TrackTerrain::stampRoad(const TrackRoad& road, float reach) const {
+    RoadStamp out(columns_, rows_, cell_, origin_, reach);
     // The road is carried on straight for a stretch past both ends, so the land at an end is shaped by
     // road on both sides as it is everywhere else (heights there would otherwise lean towards the
     // road behind).
@@ -135,60 +133,31 @@ TrackTerrain::Stamp TrackTerrain::stampRoad(const TrackRoad& road, float reach) 
         h = road.baseHeight(end) + (s - end) * slope;
         return road.centre(end) + road.forward(end) * (s - end);
     };
-    const float reach2 = reach * reach;
+    float ha;
+    Vector3 a = at(marks.front(), ha);
     for (std::size_t k = 0; k + 1 < marks.size(); ++k) {
-        float ha, hb;
-        Vector3 a = at(marks[k], ha), b = at(marks[k + 1], hb);
-        const float dx = b.x - a.x, dz = b.z - a.z, len2 = dx * dx + dz * dz;
-        const float inv = len2 > 0 ? 1.0f / len2 : 0.0f;
-        // Only the nodes of the circle round the stretch that holds every place within reach of it.
-        const float mx = (a.x + b.x) * 0.5f, mz = (a.z + b.z) * 0.5f, circle = reach + 0.5f * std::sqrt(len2);
-        int r0 = std::max(0, static_cast<int>((mz - circle - origin_.z) / cell_));
-        int r1 = std::min(rows_ - 1, static_cast<int>((mz + circle - origin_.z) / cell_) + 1);
-        for (int r = r0; r <= r1; ++r) {
-            const float z = origin_.z + cell_ * static_cast<float>(r);
-            const float dzc = z - mz, span2 = circle * circle - dzc * dzc;
-            if (span2 <= 0) continue;
-            const float span = std::sqrt(span2);
-            int c0 = std::max(0, static_cast<int>((mx - span - origin_.x) / cell_));
-            int c1 = std::min(columns_ - 1, static_cast<int>((mx + span - origin_.x) / cell_) + 1);
-            for (int c = c0; c <= c1; ++c) {
-                const float x = origin_.x + cell_ * static_cast<float>(c);
-                float u = ((x - a.x) * dx + (z - a.z) * dz) * inv;
-                u = u < 0 ? 0 : u > 1 ? 1 : u;
-                const float px = a.x + dx * u - x, pz = a.z + dz * u - z;
-                const float d2 = px * px + pz * pz;
-                if (d2 > reach2) continue;
-                Stamp::Node& node = out.nodes[static_cast<std::size_t>(r) * columns_ + c];
-                node.distance = std::min(node.distance, d2);
-                // Inverse-distance weights of a high power: the nearest stretch has nearly all the say
-                // close to the road, and the say passes smoothly to another stretch as it comes nearer.
-                const float q = d2 * kWeightScale + 1.0f, q2 = q * q;
-                const float w = 1.0f / (q2 * q2);
-                node.height += w * (ha + (hb - ha) * u);
-                node.weight += w;
-            }
-        }
+        float hb;
+        Vector3 b = at(marks[k + 1], hb);
+        out.add(a, ha, b, hb);
+        a = b, ha = hb;
     }
-    for (Stamp::Node& node : out.nodes)
-        if (node.distance != kInf) node.distance = std::sqrt(node.distance);
+    out.finish();
     return out;
 }
 
 // Close to the road the land follows the road's height a little below it (a dip that fades over `blend`),
 // then relaxes towards the far-field height and the hills over `relax` while rising gently away from the
 // road; the world's edge climbs on top of that.
-float TrackTerrain::landHeight(const TrackData& data, const Stamp& stamp, std::size_t i, float x, float z) const {
+float TrackTerrain::landHeight(const TrackData& data, const RoadStamp& stamp, std::size_t i, float x, float z) const {
     const TrackData::Terrain& t = data.terrain;
     float farD, base;
     coarse_.at(x, z, origin_, farD, base);
     float d = farD, roadH = 0, follow = 1;
-    const Stamp::Node& node = stamp.nodes[i];
-    float nearD = node.distance;
+    float nearD = stamp.distance()[i];
     if (nearD != kInf) {
         // Near the edge of the stamped band the exact distance hands over to the coarse one.
-        d = lerp(nearD, farD, smooth01((nearD - (stamp.reach - 10.0f)) / 10.0f));
-        roadH = node.height / node.weight;
+        d = lerp(nearD, farD, smooth01((nearD - (stamp.reach() - 10.0f)) / 10.0f));
+        roadH = stamp.height()[i] / stamp.weight()[i];
     }
     float dd = std::max(0.0f, d - carve_);
     if (nearD != kInf) follow = smooth01(dd / t.relax);

@@ -6,6 +6,7 @@
 
 #include "platform/math/Vector3.hpp"
 
+class RoadStamp;
 class TrackData;
 class TrackRoad;
 
@@ -38,19 +39,9 @@ private:
         /// Both grids' values at a place, bilinear.
         void at(float x, float z, eng::Vector3 origin, float& distance, float& height) const;
     };
-    /// Per node: the distance to the nearest road point within `reach` (infinite beyond), and the sums
-    /// that give the road's smoothed height there.
-    struct Stamp {
-        struct Node {
-            float distance;  // squared while stamping
-            float height, weight;
-        };
-        float reach = 0;
-        std::vector<Node> nodes;
-    };
     void buildCoarse(const TrackData& data, const TrackRoad& road);
-    Stamp stampRoad(const TrackRoad& road, float reach) const;
-    float landHeight(const TrackData& data, const Stamp& stamp, std::size_t node, float x, float z) const;
+    RoadStamp stampRoad(const TrackRoad& road, float reach) const;
+    float landHeight(const TrackData& data, const RoadStamp& stamp, std::size_t node, float x, float z) const;
     float hillNoise(float x, float z, float size, int seed) const;
     float borderRise(const TrackData& data, float x, float z) const;
     void digPonds(const TrackData& data, const TrackRoad& road);
