@@ -1,6 +1,7 @@
 #include "scenes/TrackBuilder.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -35,17 +36,23 @@ using eng::Vector3;
 
 namespace {
 
-std::string numbered(const char* name, std::size_t i) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s %zu", name, i + 1);
-    return buf;
+// Names are made by hand rather than through printf: a track has hundreds of waypoints, and the
+// formatted print costs far more than the object it names.
+std::string withNumber(const char* name, std::size_t n, int minDigits) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const int count = static_cast<int>(end - digits);
+    std::string out(name);
+    out.reserve(out.size() + 1 + static_cast<std::size_t>(std::max(count, minDigits)));
+    out += ' ';
+    out.append(static_cast<std::size_t>(std::max(0, minDigits - count)), '0');
+    out.append(digits, end);
+    return out;
 }
 
-std::string waypointName(const char* name, std::size_t i) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s %03zu", name, i);
-    return buf;
-}
+std::string numbered(const char* name, std::size_t i) { return withNumber(name, i + 1, 1); }
+
+std::string waypointName(const char* name, std::size_t i) { return withNumber(name, i, 3); }
 
 void place(Transform& t, Vector3 position, float heading) {
     t.setLocalPosition(position);

@@ -287,13 +287,15 @@ TrackBox TrackRoad::cover(float from, float to, float margin, float height) cons
     float floor = std::min(a.y, b.y);
     const float half = width_ * 0.5f;
     for (float s = from;; s = std::min(s + 1.0f, to)) {
+        // One centre and one sideways direction per section serve both edges and the floor.
+        const Vector3 c = centre(s), r = right(s);
         for (float lateral : {-half, half}) {
-            Vector3 d = point(s, lateral) - a;
+            Vector3 d = (c + r * lateral) - a;
             float along = Vector3::Dot(d, dir), side = Vector3::Dot(d, across);
             alongLo = std::min(alongLo, along), alongHi = std::max(alongHi, along);
             sideLo = std::min(sideLo, side), sideHi = std::max(sideHi, side);
         }
-        floor = std::min(floor, centre(s).y);
+        floor = std::min(floor, c.y);
         if (s >= to) break;
     }
     TrackBox box;

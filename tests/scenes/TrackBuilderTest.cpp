@@ -294,3 +294,17 @@ TEST_F(TrackBuilderTest, TheOpponentsWholeLoopIsOnTheDrivableArea) {
         EXPECT_FALSE(nav.GroundAt(t.opponentPoints.front()->position()).has_value());
     }
 }
+
+// Objects are found by name (the level set-up, the tools), so the numbering must hold its pattern:
+// waypoints from zero with three digits at least, everything else from one.
+TEST_F(TrackBuilderTest, NamesNumberTheObjectsInTheirPatterns) {
+    TrackObjects t = build(0);
+    ASSERT_GE(t.rankPoints.size(), 11u);
+    EXPECT_EQ(t.rankPoints[0]->gameObject().name, "Waypoint 000");
+    EXPECT_EQ(t.rankPoints[10]->gameObject().name, "Waypoint 010");
+    EXPECT_EQ(t.opponentPoints[7]->gameObject().name, "Opponent Waypoint 007");
+    ASSERT_FALSE(t.grid.empty());
+    EXPECT_EQ(t.grid[0]->name, "Grid 1");
+    ASSERT_FALSE(t.checkpoints.empty());
+    EXPECT_EQ(t.checkpoints.back()->name, "CheckPoint " + std::to_string(t.checkpoints.size()));
+}
