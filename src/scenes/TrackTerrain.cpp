@@ -67,12 +67,15 @@ TrackTerrain::TrackTerrain(const TrackData& data, const TrackRoad& road) : cell_
 
     RoadStamp stamp = stampRoad(road, carve_ + t.relax + 10.0f);
     heights_.resize(stamp.distance().size());
-    for (int r = 0; r < rows_; ++r)
+    std::vector<float> hills(static_cast<std::size_t>(columns_));
+    for (int r = 0; r < rows_; ++r) {
+        const float z = origin_.z + cell_ * static_cast<float>(r);
+        hillRow(z, t.hillSize, t.seed, hills);
         for (int c = 0; c < columns_; ++c) {
             std::size_t i = static_cast<std::size_t>(r) * columns_ + c;
-            heights_[i] = landHeight(data, stamp, i, origin_.x + cell_ * static_cast<float>(c),
-                                     origin_.z + cell_ * static_cast<float>(r));
+            heights_[i] = landHeight(data, stamp, i, origin_.x + cell_ * static_cast<float>(c), z, hills[c]);
         }
+    }
     digPonds(data, road);
     auto [mn, mx] = std::minmax_element(heights_.begin(), heights_.end());
     minH_ = *mn;
@@ -148,7 +151,8 @@ RoadStamp TrackTerrain::stampRoad(const TrackRoad& road, float reach) const {
 // Close to the road the land follows the road's height a little below it (a dip that fades over `blend`),
 // then relaxes towards the far-field height and the hills over `relax` while rising gently away from the
 // road; the world's edge climbs on top of that.
-float TrackTerrain::landHeight(const TrackData& data, const RoadStamp& stamp, std::size_t i, float x, float z) const {
+float TrackTerrain::landHeight(const TrackData& data, const RoadStamp& stamp, std::size_t i, float x, float z,
+                               float hill) const {
     const TrackData::Terrain& t = data.terrain;
     float farD, base;
     coarse_.at(x, z, origin_, farD, base);
@@ -162,17 +166,29 @@ float TrackTerrain::landHeight(const TrackData& data, const RoadStamp& stamp, st
     float dd = std::max(0.0f, d - carve_);
     if (nearD != kInf) follow = smooth01(dd / t.relax);
     float ground = lerp(roadH, base, follow) + std::min(t.sideRise * dd, t.riseCap) +
-                   t.hills * (0.5f + 0.5f * hillNoise(x, z, t.hillSize, t.seed)) * follow + borderRise(data, x, z);
+                   t.hills * (0.5f + 0.5f * hill) * follow + borderRise(data, x, z);
     return ground - t.depth * (1.0f - smooth01(dd / t.blend));
 }
 
-// Smoothly interpolated lattice noise, -1..1, one hill per `size` metres.
-float TrackTerrain::hillNoise(float x, float z, float size, int seed) const {
-    float fx = x / size, fz = z / size;
-    int ix = static_cast<int>(std::floor(fx)), iz = static_cast<int>(std::floor(fz));
-    float tx = smooth01(fx - static_cast<float>(ix)), tz = smooth01(fz - static_cast<float>(iz));
+// Smoothly interpolated lattice noise, -1..1, one hill per `size` metres, for the nodes of one row. A
+// lattice cell spans many nodes, so its four corner values are found once for all of them.
+void TrackTerrain::hillRow(float z, float size, int seed, std::vector<float>& out) const {
     auto v = [&](int a, int b) { return static_cast<float>(hash(a, b, seed) & 0xffff) / 32767.5f - 1.0f; };
-    return lerp(lerp(v(ix, iz), v(ix + 1, iz), tx), lerp(v(ix, iz + 1), v(ix + 1, iz + 1), tx), tz);
+    const float fz = z / size;
+    const int iz = static_cast<int>(std::floor(fz));
+    const float tz = smooth01(fz - static_cast<float>(iz));
+    int cellX = 0;
+    float v00 = 0, v10 = 0, v01 = 0, v11 = 0;
+    for (int c = 0; c < columns_; ++c) {
+        const float fx = (origin_.x + cell_ * static_cast<float>(c)) / size;
+        const int ix = static_cast<int>(std::floor(fx));
+        if (c == 0 || ix != cellX) {
+            cellX = ix;
+            v00 = v(ix, iz), v10 = v(ix + 1, iz), v01 = v(ix, iz + 1), v11 = v(ix + 1, iz + 1);
+        }
+        const float tx = smooth01(fx - static_cast<float>(ix));
+        out[static_cast<std::size_t>(c)] = lerp(lerp(v00, v10, tx), lerp(v01, v11, tx), tz);
+    }
 }
 
 float TrackTerrain::borderRise(const TrackData& data, float x, float z) const {

@@ -41,8 +41,10 @@ private:
     };
     void buildCoarse(const TrackData& data, const TrackRoad& road);
     RoadStamp stampRoad(const TrackRoad& road, float reach) const;
-    float landHeight(const TrackData& data, const RoadStamp& stamp, std::size_t node, float x, float z) const;
-    float hillNoise(float x, float z, float size, int seed) const;
+    /// `hill` is the hills' noise at the node, -1..1.
+    float landHeight(const TrackData& data, const RoadStamp& stamp, std::size_t node, float x, float z, float hill) const;
+    /// The hills' noise at every node of the row at `z`.
+    void hillRow(float z, float size, int seed, std::vector<float>& out) const;
     float borderRise(const TrackData& data, float x, float z) const;
     void digPonds(const TrackData& data, const TrackRoad& road);
 
