@@ -301,7 +301,7 @@ void TrackBuilder::buildDrivableArea(GameObject& root, const TrackData& data, st
     Vector3 o = terrain->origin();
     nav.AddRectangle({o.x, o.z}, {o.x + terrain->sizeX(), o.z + terrain->sizeZ()});
     nav.verticalReach = data.waypoints.navReach;
-    nav.heightSampler = [terrain](float x, float z) { return terrain->heightAt(x, z); };
+    nav.setHeightSampler([terrain](float x, float z) { return terrain->heightAt(x, z); });
 }
 
 std::vector<TrackObjects> TrackBuilder::buildAll(eng::Scene& scene, Transform* parent) {

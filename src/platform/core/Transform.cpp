@@ -37,6 +37,8 @@ const Transform::World& Transform::world() const {
 void Transform::forgetWorld() {
     if (!worldKnown_) return;
     worldKnown_ = false;
+    // A pose read since the last change was known; only losing a known pose can change what was read.
+    ++worldStamp_;
     for (Transform* c : children_) c->forgetWorld();
 }
 

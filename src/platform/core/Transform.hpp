@@ -68,6 +68,9 @@ public:
 
     /// Counts every change of this transform's local pose; physics uses it to notice teleports.
     unsigned version() const { return version_; }
+    /// Changes whenever the world pose may have changed (this transform's or any parent's move), so a
+    /// result worked out from the world pose can be kept while this reads the same.
+    unsigned worldStamp() const { return worldStamp_; }
 
 private:
     friend class GameObject;
@@ -93,6 +96,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     unsigned version_ = 0;
+    unsigned worldStamp_ = 0;
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "platform/nav/NavArea.hpp"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -38,6 +39,14 @@ float sqrDistance(Vector2 a, Vector2 b) {
     return d.x * d.x + d.y * d.y;
 }
 
+std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+std::size_t slotOf(std::uint32_t x, std::uint32_t y, std::uint32_t z, std::size_t slots) {
+    std::uint32_t h = x * 0x9E3779B1u ^ (y * 0x85EBCA77u) ^ (z * 0xC2B2AE3Du);
+    h ^= h >> 15;
+    return (h * 0x2C1B3C6Du >> 16) % slots;
+}
+
 }  // namespace
 
 bool NavArea::AddPolygon(std::vector<Vector2> corners) {
@@ -49,7 +58,28 @@ bool NavArea::AddPolygon(std::vector<Vector2> corners) {
         return false;
     }
     polygons_.push_back(std::move(corners));
+    ++stamp_;
     return true;
+}
+
+void NavArea::setHeightSampler(std::function<float(float x, float z)> sampler) {
+    heightSampler_ = std::move(sampler);
+    ++stamp_;
+}
+
+// Keys are compared bit for bit, so a kept answer is only ever handed out for exactly the query that made it.
+const std::optional<Vector3>* NavArea::kept(const KeptTable& table, Vector3 world, float reach) const {
+    std::uint32_t x = bits(world.x), y = bits(world.y), z = bits(world.z);
+    const Kept& k = table[slotOf(x, y, z, kKeptSlots)];
+    if (k.used && k.x == x && k.y == y && k.z == z && k.stamp == stamp_ && k.poseStamp == transform().worldStamp() &&
+        bits(k.reach) == bits(reach))
+        return &k.answer;
+    return nullptr;
+}
+
+void NavArea::keep(KeptTable& table, Vector3 world, float reach, const std::optional<Vector3>& answer) const {
+    std::uint32_t x = bits(world.x), y = bits(world.y), z = bits(world.z);
+    table[slotOf(x, y, z, kKeptSlots)] = {x, y, z, stamp_, transform().worldStamp(), reach, true, answer};
 }
 
 bool NavArea::AddRectangle(Vector2 a, Vector2 b) {
@@ -63,25 +93,40 @@ bool NavArea::containsLocal(Vector2 p) const {
 }
 
 std::optional<Vector3> NavArea::groundLocal(Vector2 p, float localY) const {
-    if (!heightSampler) return Vector3{p.x, localY, p.y};
-    float h = heightSampler(p.x, p.y);
+    if (!heightSampler_) return Vector3{p.x, localY, p.y};
+    float h = heightSampler_(p.x, p.y);
     // A sampler that answers NaN (a hole in the terrain data) marks ground nobody can stand on.
     if (!std::isfinite(h)) return std::nullopt;
     return Vector3{p.x, h, p.y};
 }
 
 std::optional<Vector3> NavArea::GroundAt(Vector3 world) const {
+    if (auto* k = kept(groundKept_, world, verticalReach)) return *k;
+    auto answer = groundAtUncached(world);
+    keep(groundKept_, world, verticalReach, answer);
+    return answer;
+}
+
+std::optional<Vector3> NavArea::ClosestPoint(Vector3 world) const {
+    // The reach plays no part here; a fixed key value keeps one table layout for both queries.
+    if (auto* k = kept(closestKept_, world, 0.0f)) return *k;
+    auto answer = closestPointUncached(world);
+    keep(closestKept_, world, 0.0f, answer);
+    return answer;
+}
+
+std::optional<Vector3> NavArea::groundAtUncached(Vector3 world) const {
     Vector3 local = transform().InverseTransformPoint(world);
     Vector2 flat{local.x, local.z};
     if (!containsLocal(flat)) return std::nullopt;
     auto ground = groundLocal(flat, local.y);
     if (!ground) return std::nullopt;
     Vector3 g = transform().TransformPoint(*ground);
-    if (heightSampler && std::fabs(world.y - g.y) > verticalReach) return std::nullopt;
-    return heightSampler ? g : world;
+    if (heightSampler_ && std::fabs(world.y - g.y) > verticalReach) return std::nullopt;
+    return heightSampler_ ? g : world;
 }
 
-std::optional<Vector3> NavArea::ClosestPoint(Vector3 world) const {
+std::optional<Vector3> NavArea::closestPointUncached(Vector3 world) const {
     Vector3 local = transform().InverseTransformPoint(world);
     Vector2 p{local.x, local.z};
     if (polygons_.empty()) return std::nullopt;

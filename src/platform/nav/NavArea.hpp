@@ -1,6 +1,8 @@
 #pragma once
 /// Walkable ground that a scene declares: polygons on its object's local XZ plane, with an optional height
 /// sampler. Navigation agents of the same scene walk on every active area.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -12,8 +14,12 @@ namespace eng {
 
 class NavArea : public Component {
 public:
-    /// Ground height at a local (x, z); unset: the area does not constrain height.
-    std::function<float(float x, float z)> heightSampler;
+    /// Ground height at a local (x, z); empty: the area does not constrain height. The sampler must answer
+    /// the same for the same point until it is set again or `GroundChanged` is called: answers are kept.
+    void setHeightSampler(std::function<float(float x, float z)> sampler);
+    const std::function<float(float x, float z)>& heightSampler() const { return heightSampler_; }
+    /// Tells the area that the ground its sampler reads has changed, so kept answers are dropped.
+    void GroundChanged() { ++stamp_; }
     /// How far above or below the sampled ground something may be and still count as standing on it.
     float verticalReach = 2.0f;
 
@@ -36,7 +42,30 @@ private:
     /// Lifts a local XZ point onto the ground (or keeps `localY` without a sampler); nothing for a bad sample.
     std::optional<Vector3> groundLocal(Vector2 p, float localY) const;
 
+    /// A query's answer, kept with everything it was worked out from: the exact point, the area's own
+    /// shape and sampler (stamp), its world pose (the transform's stamp) and the reach.
+    struct Kept {
+        std::uint32_t x = 0, y = 0, z = 0;
+        std::uint32_t stamp = 0, poseStamp = 0;
+        float reach = 0.0f;
+        bool used = false;
+        std::optional<Vector3> answer;
+    };
+    // Agents ask about the same few points several times a step (where they stand, where they aim), and each
+    // answer costs two pose changes, a polygon test and a height sample; a small table keyed by the point
+    // keeps them. Slots are overwritten, never searched, so a miss costs one comparison.
+    static constexpr std::size_t kKeptSlots = 64;
+    using KeptTable = std::array<Kept, kKeptSlots>;
+    const std::optional<Vector3>* kept(const KeptTable& table, Vector3 world, float reach) const;
+    void keep(KeptTable& table, Vector3 world, float reach, const std::optional<Vector3>& answer) const;
+    std::optional<Vector3> groundAtUncached(Vector3 world) const;
+    std::optional<Vector3> closestPointUncached(Vector3 world) const;
+
+    std::function<float(float x, float z)> heightSampler_;
     std::vector<std::vector<Vector2>> polygons_;
+    std::uint32_t stamp_ = 0;
+    mutable KeptTable groundKept_;
+    mutable KeptTable closestKept_;
 };
 
 }  // namespace eng

@@ -99,7 +99,7 @@ TEST_F(NavAgentTest, OnlyStandingOnAnActiveAreaCountsAsOnTheArea) {
     hill.transform().setRotation(Quaternion::Euler(0, 90, 0));  // local +X points to world -Z
     auto& l = hill.AddComponent<NavArea>();
     l.AddPolygon({{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}});
-    l.heightSampler = [](float x, float) { return 0.5f * x; };
+    l.setHeightSampler([](float x, float) { return 0.5f * x; });
     l.verticalReach = 2.0f;
 
     struct Case { Vector3 at; bool on; const char* what; };
@@ -155,7 +155,7 @@ TEST_F(NavAgentTest, OffTheAreaTheLastDesiredVelocityHoldsAndTheDestinationStays
 }
 
 TEST_F(NavAgentTest, WalkingAgentFollowsTheGroundFacesItsWayAndStopsShort) {
-    field->heightSampler = [](float x, float) { return 0.1f * x; };
+    field->setHeightSampler([](float x, float) { return 0.1f * x; });
     NavMeshAgent& agent = agentAt({0, 0, 0});
     agent.speed = 4.0f;
     agent.acceleration = 1000.0f;
@@ -199,6 +199,51 @@ TEST_F(NavAgentTest, WalkerSlidesAlongAnEdgeInsteadOfCuttingAcrossAConcaveCorner
     }
     EXPECT_TRUE(alwaysOn);
     expectNear(agent.transform().position(), {18, 0, 6});
+}
+
+// Answers are kept per point: every input they depend on must make the same question be worked out again.
+TEST_F(NavAgentTest, KeptGroundAnswersFollowEveryChangeOfTheArea) {
+    auto& parent = engine.activeScene().CreateGameObject("Land");
+    auto& patch = engine.activeScene().CreateGameObject("Patch", &parent.transform());
+    auto& area = patch.AddComponent<NavArea>();
+    area.AddRectangle({0, 0}, {10, 10});
+    float level = 1.0f;
+    int samples = 0;
+    area.setHeightSampler([&](float, float) { ++samples; return level; });
+    area.verticalReach = 2.0f;
+    const Vector3 q{5, 1, 5}, far{5, 1, 15};
+
+    ASSERT_TRUE(area.GroundAt(q));
+    EXPECT_FLOAT_EQ(area.GroundAt(q)->y, 1.0f);
+    EXPECT_EQ(samples, 1) << "the same question asked again is answered from what was kept";
+    expectNear(*area.ClosestPoint(far), {5, 1, 10});
+
+    level = 2.5f;  // the ground under the sampler changed without telling: the kept answer stands
+    EXPECT_FLOAT_EQ(area.GroundAt(q)->y, 1.0f);
+    area.GroundChanged();
+    EXPECT_FLOAT_EQ(area.GroundAt(q)->y, 2.5f);
+    EXPECT_FLOAT_EQ(area.ClosestPoint(far)->y, 2.5f);
+
+    area.setHeightSampler([](float, float) { return 0.0f; });
+    EXPECT_FLOAT_EQ(area.GroundAt(q)->y, 0.0f);
+    area.verticalReach = 0.5f;  // 1 above the ground is now too high
+    EXPECT_FALSE(area.GroundAt(q));
+    area.verticalReach = 2.0f;
+
+    EXPECT_FALSE(area.GroundAt(far));
+    area.AddRectangle({0, 10}, {10, 20});
+    EXPECT_TRUE(area.GroundAt(far));
+
+    patch.transform().setPosition({100, 0, 0});  // the area itself moves away from the point
+    EXPECT_FALSE(area.GroundAt(q));
+    expectNear(*area.ClosestPoint(far), {100, 0, 15});
+    patch.transform().setPosition({0, 0, 0});
+    EXPECT_TRUE(area.GroundAt(q));
+    parent.transform().setPosition({0, -5, 0});  // a parent's move lowers the ground out of reach
+    EXPECT_FALSE(area.GroundAt(q));
+    parent.transform().setRotation(Quaternion::Euler(0, 180, 0));
+    EXPECT_FALSE(area.GroundAt({5, -5, 5})) << "turned half round, the area lies on the other side";
+    EXPECT_TRUE(area.GroundAt({-5, -5, -5}));
 }
 
 }  // namespace
