@@ -42,9 +42,8 @@ float sqrDistance(Vector2 a, Vector2 b) {
 std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
 std::size_t slotOf(std::uint32_t x, std::uint32_t y, std::uint32_t z, std::size_t slots) {
-    std::uint32_t h = x * 0x9E3779B1u ^ (y * 0x85EBCA77u) ^ (z * 0xC2B2AE3Du);
-    h ^= h >> 15;
-    return (h * 0x2C1B3C6Du >> 16) % slots;
+    std::uint32_t h = (x ^ (y * 0x85EBCA77u) ^ (z * 0xC2B2AE3Du)) * 0x9E3779B1u;
+    return (h >> 16) & (slots - 1);
 }
 
 }  // namespace
@@ -68,18 +67,18 @@ void NavArea::setHeightSampler(std::function<float(float x, float z)> sampler) {
 }
 
 // Keys are compared bit for bit, so a kept answer is only ever handed out for exactly the query that made it.
-const std::optional<Vector3>* NavArea::kept(const KeptTable& table, Vector3 world, float reach) const {
+template <class Work>
+std::optional<Vector3> NavArea::keptOr(KeptTable& table, Vector3 world, float reach, Work work) const {
     std::uint32_t x = bits(world.x), y = bits(world.y), z = bits(world.z);
-    const Kept& k = table[slotOf(x, y, z, kKeptSlots)];
-    if (k.used && k.x == x && k.y == y && k.z == z && k.stamp == stamp_ && k.poseStamp == transform().worldStamp() &&
+    Kept& k = table[slotOf(x, y, z, kKeptSlots)];
+    const Transform& t = transform();
+    if (k.used && k.x == x && k.y == y && k.z == z && k.stamp == stamp_ && k.poseStamp == t.worldStamp() &&
         bits(k.reach) == bits(reach))
-        return &k.answer;
-    return nullptr;
-}
-
-void NavArea::keep(KeptTable& table, Vector3 world, float reach, const std::optional<Vector3>& answer) const {
-    std::uint32_t x = bits(world.x), y = bits(world.y), z = bits(world.z);
-    table[slotOf(x, y, z, kKeptSlots)] = {x, y, z, stamp_, transform().worldStamp(), reach, true, answer};
+        return k.answer;
+    std::optional<Vector3> answer = work();
+    // Read after the work: working out the pose never changes it, but the stamp is what it was made with.
+    k = {x, y, z, stamp_, t.worldStamp(), reach, true, answer};
+    return answer;
 }
 
 bool NavArea::AddRectangle(Vector2 a, Vector2 b) {
@@ -101,18 +100,12 @@ std::optional<Vector3> NavArea::groundLocal(Vector2 p, float localY) const {
 }
 
 std::optional<Vector3> NavArea::GroundAt(Vector3 world) const {
-    if (auto* k = kept(groundKept_, world, verticalReach)) return *k;
-    auto answer = groundAtUncached(world);
-    keep(groundKept_, world, verticalReach, answer);
-    return answer;
+    return keptOr(groundKept_, world, verticalReach, [&] { return groundAtUncached(world); });
 }
 
 std::optional<Vector3> NavArea::ClosestPoint(Vector3 world) const {
     // The reach plays no part here; a fixed key value keeps one table layout for both queries.
-    if (auto* k = kept(closestKept_, world, 0.0f)) return *k;
-    auto answer = closestPointUncached(world);
-    keep(closestKept_, world, 0.0f, answer);
-    return answer;
+    return keptOr(closestKept_, world, 0.0f, [&] { return closestPointUncached(world); });
 }
 
 std::optional<Vector3> NavArea::groundAtUncached(Vector3 world) const {

@@ -54,10 +54,12 @@ private:
     // Agents ask about the same few points several times a step (where they stand, where they aim), and each
     // answer costs two pose changes, a polygon test and a height sample; a small table keyed by the point
     // keeps them. Slots are overwritten, never searched, so a miss costs one comparison.
-    static constexpr std::size_t kKeptSlots = 64;
+    static constexpr std::size_t kKeptSlots = 64;  // a power of two: slots are picked by masking
+    static_assert((kKeptSlots & (kKeptSlots - 1)) == 0);
     using KeptTable = std::array<Kept, kKeptSlots>;
-    const std::optional<Vector3>* kept(const KeptTable& table, Vector3 world, float reach) const;
-    void keep(KeptTable& table, Vector3 world, float reach, const std::optional<Vector3>& answer) const;
+    /// The query's answer from `table`, worked out by `work` and kept when it is not there yet.
+    template <class Work>
+    std::optional<Vector3> keptOr(KeptTable& table, Vector3 world, float reach, Work work) const;
     std::optional<Vector3> groundAtUncached(Vector3 world) const;
     std::optional<Vector3> closestPointUncached(Vector3 world) const;
 
