@@ -871,9 +871,10 @@ struct PhysicsWorld::Impl {
     }
 
     WheelSolver::Ground castWheel(Vector3 from, Vector3 to, int ownBody) const;
-    /// A ray against a grid mesh, with the hits Bullet's ray test gives.
+    /// A ray against a grid mesh whose object has the inverse world pose `inverse`, with the hits Bullet's ray
+    /// test gives.
     static void castOnMesh(const btVector3& from, const btVector3& to, const btCollisionObject* o,
-                           btCollisionWorld::RayResultCallback& ray);
+                           const btTransform& inverse, btCollisionWorld::RayResultCallback& ray);
     /// Solid objects near a body's wheels (one broadphase query per body instead of one per wheel ray).
     void gatherGround(const BodySlot& bs, int b, float step);
     /// An object a wheel ray may meet, with what the ray needs of it kept at hand: its broadphase box, its
@@ -1182,7 +1183,7 @@ void PhysicsWorld::Impl::castObject(const btVector3& from, const btVector3& to, 
     const btTransform& pose = o->getWorldTransform();
     if (castPrimitive(from, to, o, shape, pose, nullptr, ray)) return;
     if (shape.getShapeType() == GridMeshShape::kShapeType) {
-        castOnMesh(from, to, o, ray);
+        castOnMesh(from, to, o, o->getWorldTransform().inverse(), ray);
         return;
     }
     const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
@@ -1333,10 +1334,9 @@ struct MeshRayBridge : btTriangleRaycastCallback {
 // Bullet would meet a concave shape of its own kind with the ray's whole box, which for a long slanted ray
 // over a winding road covers a great many cells; the mesh's own walk visits only the cells under the ray.
 void PhysicsWorld::Impl::castOnMesh(const btVector3& from, const btVector3& to, const btCollisionObject* o,
-                                    btCollisionWorld::RayResultCallback& ray) {
+                                    const btTransform& inverse, btCollisionWorld::RayResultCallback& ray) {
     auto* mesh = static_cast<const GridMeshShape*>(o->getCollisionShape());
-    btTransform inv = o->getWorldTransform().inverse();
-    MeshRayBridge bridge(inv * from, inv * to, ray, o);
+    MeshRayBridge bridge(inverse * from, inverse * to, ray, o);
     bridge.m_hitFraction = ray.m_closestHitFraction;
     mesh->processRay(bridge);
 }
@@ -1354,10 +1354,7 @@ WheelSolver::Ground PhysicsWorld::Impl::castWheel(Vector3 from, Vector3 to, int 
         if (!TestAabbAgainstAabb2(lo, hi, gc.lo, gc.hi)) continue;
         const btCollisionObject* o = gc.object;
         if (gc.kind == GroundCandidate::Kind::Mesh) {
-            auto* mesh = static_cast<const GridMeshShape*>(o->getCollisionShape());
-            MeshRayBridge bridge(gc.inverse * a, gc.inverse * b, ray, o);
-            bridge.m_hitFraction = ray.m_closestHitFraction;
-            mesh->processRay(bridge);
+            castOnMesh(a, b, o, gc.inverse, ray);
             continue;
         }
         if (gc.kind == GroundCandidate::Kind::Terrain) {
