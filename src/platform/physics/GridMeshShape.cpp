@@ -145,6 +145,17 @@ void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVe
                  cellZ(aabbMax.z()));
 }
 
+bool GridMeshShape::mayMeet(const btVector3& aabbMin, const btVector3& aabbMax) const {
+    if (triangles_.empty() || !TestAabbAgainstAabb2(aabbMin, aabbMax, lo_, hi_)) return false;
+    const int x0 = cellX(aabbMin.x()), x1 = cellX(aabbMax.x()), z0 = cellZ(aabbMin.z()), z1 = cellZ(aabbMax.z());
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const std::size_t c = static_cast<std::size_t>(z) * cellsX_ + x;
+            if (!(cellHigh_[c] < aabbMin.y() || cellLow_[c] > aabbMax.y())) return true;
+        }
+    return false;
+}
+
 void GridMeshShape::boxTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax,
                                  int x0, int x1, int z0, int z1) const {
     if (x0 == x1 && z0 == z1) {

@@ -22,6 +22,9 @@ public:
     /// in rows along X, then by index.
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                              const btVector3& aabbMax) const override;
+    /// False when `processAllTriangles` would hand the box no triangle: it misses the mesh, or every cell
+    /// under it holds road wholly above or below it. True when it may hand some.
+    bool mayMeet(const btVector3& aabbMin, const btVector3& aabbMax) const;
     /// The triangles the segment from `callback.m_from` to `callback.m_to` may cross, once each, nearest cells
     /// first; stops once the callback's hit fraction lies before the next cell. Not for concurrent use.
     void processRay(btTriangleRaycastCallback& callback) const;

@@ -50,6 +50,7 @@
 #include "platform/physics/PhysicsText.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
+#include "platform/physics/CompoundGroundContact.hpp"
 #include "platform/physics/ContactTracker.hpp"
 #include "platform/physics/GridMeshShape.hpp"
 #include "platform/physics/GroundContact.hpp"
@@ -218,6 +219,13 @@ struct PhysicsWorld::Impl {
                 dispatcher.registerCollisionCreateFunc(convex, ground, &groundPairs);
                 dispatcher.registerCollisionCreateFunc(ground, convex, &groundSwapped);
             }
+        // A body's compound against the same grounds: its children come to the pairs above.
+        compoundGroundSwapped.m_swapped = true;
+        compoundGroundPairs.poolElementSize = compoundGroundSwapped.poolElementSize = groundPairs.poolElementSize;
+        for (int ground : {GridMeshShape::kShapeType, int(TERRAIN_SHAPE_PROXYTYPE)}) {
+            dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, ground, &compoundGroundPairs);
+            dispatcher.registerCollisionCreateFunc(ground, COMPOUND_SHAPE_PROXYTYPE, &compoundGroundSwapped);
+        }
     }
 
     static constexpr btScalar kBroadphaseMargin = 1.0f;
@@ -226,6 +234,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     TriggerOverlap::CreateFunc triggerPairs[3][3];
     GroundContact::CreateFunc groundPairs, groundSwapped;
+    CompoundGroundContact::CreateFunc compoundGroundPairs, compoundGroundSwapped;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

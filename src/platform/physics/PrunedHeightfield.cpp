@@ -48,13 +48,12 @@ PrunedHeightfield::PrunedHeightfield(int columns, int rows, const float* heights
     setLocalScaling(btVector3(spacingX, 1.0f, spacingZ));
 }
 
-void PrunedHeightfield::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
-                                            const btVector3& aabbMax) const {
-    if (m_upAxis != 1 || m_heightDataType != PHY_FLOAT || m_flipQuadEdges || m_useDiamondSubdivision ||
-        m_useZigzagSubdivision || m_flipTriangleWinding || m_localScaling.y() != 1.0f) {
-        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
-        return;
-    }
+bool PrunedHeightfield::plainLayout() const {
+    return m_upAxis == 1 && m_heightDataType == PHY_FLOAT && !m_flipQuadEdges && !m_useDiamondSubdivision &&
+           !m_useZigzagSubdivision && !m_flipTriangleWinding && m_localScaling.y() == 1.0f;
+}
+
+PrunedHeightfield::Cells PrunedHeightfield::cellsUnder(const btVector3& aabbMin, const btVector3& aabbMax) const {
     // The cells Bullet visits: the box in samples, clamped to the grid, rounded, and widened by one each way.
     const btVector3 inverse(1.f / m_localScaling[0], 1.f / m_localScaling[1], 1.f / m_localScaling[2]);
     btVector3 lo = aabbMin * inverse, hi = aabbMax * inverse;
@@ -64,24 +63,39 @@ void PrunedHeightfield::processAllTriangles(btTriangleCallback* callback, const 
     lo.setMin(m_localAabbMax);
     hi.setMax(m_localAabbMin);
     hi.setMin(m_localAabbMax);
-    const int startX = std::max(0, quantized(lo.x()) - 1), endX = std::min(columns_ - 1, quantized(hi.x()) + 1);
-    const int startZ = std::max(0, quantized(lo.z()) - 1), endZ = std::min(rows_ - 1, quantized(hi.z()) + 1);
+    return {std::max(0, quantized(lo.x()) - 1), std::min(columns_ - 1, quantized(hi.x()) + 1),
+            std::max(0, quantized(lo.z()) - 1), std::min(rows_ - 1, quantized(hi.z()) + 1)};
+}
+
+bool PrunedHeightfield::chunksMeet(const Cells& cells, btScalar bottom, btScalar top) const {
+    for (int cz = cells.startZ / kChunk; cz <= (cells.endZ - 1) / kChunk; ++cz)
+        for (int cx = cells.startX / kChunk; cx <= (cells.endX - 1) / kChunk; ++cx) {
+            const std::size_t c = static_cast<std::size_t>(cz) * chunksX_ + cx;
+            if (!(lowest_[c] > top || highest_[c] < bottom)) return true;
+        }
+    return false;
+}
+
+bool PrunedHeightfield::mayMeet(const btVector3& aabbMin, const btVector3& aabbMax) const {
+    if (!plainLayout()) return true;
+    const Cells cells = cellsUnder(aabbMin, aabbMax);
+    return cells.startX < cells.endX && cells.startZ < cells.endZ && chunksMeet(cells, aabbMin.y(), aabbMax.y());
+}
+
+void PrunedHeightfield::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                            const btVector3& aabbMax) const {
+    if (!plainLayout()) {
+        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+        return;
+    }
+    const Cells cells = cellsUnder(aabbMin, aabbMax);
+    const int startX = cells.startX, endX = cells.endX, startZ = cells.startZ, endZ = cells.endZ;
     if (startX >= endX || startZ >= endZ) return;
 
     const btScalar bottom = aabbMin.y(), top = aabbMax.y();
     auto misses = [&](float low, float high) { return low > top || high < bottom; };
     // Ground that misses the box's heights everywhere under it.
-    {
-        float low = BT_LARGE_FLOAT, high = -BT_LARGE_FLOAT;
-        for (int cz = startZ / kChunk; cz <= (endZ - 1) / kChunk; ++cz)
-            for (int cx = startX / kChunk; cx <= (endX - 1) / kChunk; ++cx) {
-                std::size_t c = static_cast<std::size_t>(cz) * chunksX_ + cx;
-                if (misses(lowest_[c], highest_[c])) continue;
-                low = std::min(low, lowest_[c]);
-                high = std::max(high, highest_[c]);
-            }
-        if (misses(low, high)) return;
-    }
+    if (!chunksMeet(cells, bottom, top)) return;
 
     const float origin = m_localOrigin.y();
     const float halfWidth = -m_width / btScalar(2.0), halfLength = -m_length / btScalar(2.0);

@@ -18,6 +18,9 @@ public:
     /// arguments; cells whose four corners all miss the box's height range are passed over unread.
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                              const btVector3& aabbMax) const override;
+    /// False when `processAllTriangles` would hand the box no triangle at all: the ground under it lies wholly
+    /// above or below it, or the box misses the grid. True when it may hand some (or the layout is not known).
+    bool mayMeet(const btVector3& aabbMin, const btVector3& aabbMax) const;
 
     /// Nearest hit of the segment a→b (in the shape's frame) on the ground's triangles, split as Bullet splits
     /// them; for the short, steep rays of wheels it visits a cell or two instead of Bullet's whole ray path.
@@ -25,6 +28,14 @@ public:
     bool castShort(const btVector3& a, const btVector3& b, btScalar& fraction, btVector3& normal, bool& handled) const;
 
 private:
+    /// The cells Bullet walks for a box: x in [startX, endX), z in [startZ, endZ).
+    struct Cells {
+        int startX, endX, startZ, endZ;
+    };
+    bool plainLayout() const;
+    Cells cellsUnder(const btVector3& aabbMin, const btVector3& aabbMax) const;
+    /// Whether some chunk under `cells` reaches the heights bottom..top.
+    bool chunksMeet(const Cells& cells, btScalar bottom, btScalar top) const;
     btVector3 vertexAt(int x, int z) const;
     static bool triangle(const btVector3& a, const btVector3& dir, const btVector3& p0, const btVector3& p1,
                          const btVector3& p2, btScalar& fraction, btVector3& normal);

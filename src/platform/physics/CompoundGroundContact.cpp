@@ -1,0 +1,203 @@
+// A car's or the bike's body is a compound of a box or a few, and it meets the road mesh and the land as two
+// pairs every step. Bullet's compound contact works each child through a generic path: the child's box and the
+// ground's box are made twice (once to test, once more afterwards to see whether the child still overlaps),
+// and the child's own contact then builds its query box in the ground's frame and asks the ground for
+// triangles, which for a body riding on its wheels are nearly always none.
+//
+// This is the same contact with that upkeep done once and the empty case answered early. It keeps Bullet's
+// bookkeeping exactly, because the solver takes manifolds in the order they were made: one child algorithm
+// (and manifold) per child made with the pair, the children's points refreshed first, each child whose box
+// meets the ground's box worked in child order (its algorithm made anew there if it had been dropped), and
+// afterwards the algorithm of a child whose box left the ground's box dropped. What it adds: a convex child
+// whose manifold holds no point after the refresh, and whose query box (its box in the ground's frame, widened
+// by the triangles' margin) the ground would hand no triangle, is passed over. Its own contact would have met
+// no triangle and refreshed an empty manifold, so passing it over leaves every manifold as it would be.
+//
+// The ground answers "no triangle" from the height ranges it keeps per cell or chunk. The query box is found
+// from the child's world box when the ground is not turned (the road and the land never are), widened by a
+// millimetre so rounding can only keep a child, never pass one over that Bullet's own box would reach.
+#include "platform/physics/CompoundGroundContact.hpp"
+
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include "platform/physics/GridMeshShape.hpp"
+#include "platform/physics/PrunedHeightfield.hpp"
+
+namespace eng {
+
+namespace {
+
+// Widening of the query box for rounding between the child's box found here and the one its contact finds in
+// the ground's frame: a few ulps of coordinates of a few kilometres stay far below a millimetre.
+constexpr btScalar kRoundingSlack = 1e-3f;
+
+}  // namespace
+
+CompoundGroundContact::CompoundGroundContact(const btCollisionAlgorithmConstructionInfo& ci,
+                                             const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                             bool swapped)
+    : btActivatingCollisionAlgorithm(ci, a, b), shared_(ci.m_manifold), swapped_(swapped) {
+    const btCollisionObjectWrapper* body = swapped_ ? b : a;
+    revision_ = static_cast<const btCompoundShape*>(body->getCollisionShape())->getUpdateRevision();
+    makeChildren(body, swapped_ ? a : b);
+}
+
+CompoundGroundContact::~CompoundGroundContact() {
+    for (int i = 0; i < children_.size(); ++i) dropChild(children_[i]);
+}
+
+void CompoundGroundContact::makeChildren(const btCollisionObjectWrapper* body, const btCollisionObjectWrapper* ground) {
+    const auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
+    const int n = compound->getNumChildShapes();
+    children_.resize(n);
+    for (int i = 0; i < n; ++i) {
+        // Only the child's shape and object matter to making its algorithm; the pose is the body's.
+        btCollisionObjectWrapper child(body, compound->getChildShape(i), body->getCollisionObject(),
+                                       body->getWorldTransform(), -1, i);
+        children_[i] = Child{m_dispatcher->findAlgorithm(&child, ground, shared_, BT_CONTACT_POINT_ALGORITHMS)};
+    }
+}
+
+void CompoundGroundContact::dropChild(Child& child) {
+    if (!child.algorithm) return;
+    child.algorithm->~btCollisionAlgorithm();
+    m_dispatcher->freeCollisionAlgorithm(child.algorithm);
+    child.algorithm = nullptr;
+}
+
+bool CompoundGroundContact::groundMayMeet(const btCollisionShape& shape, const btVector3& aabbMin,
+                                          const btVector3& aabbMax) {
+    switch (shape.getShapeType()) {
+        case GridMeshShape::kShapeType: return static_cast<const GridMeshShape&>(shape).mayMeet(aabbMin, aabbMax);
+        case TERRAIN_SHAPE_PROXYTYPE: return static_cast<const PrunedHeightfield&>(shape).mayMeet(aabbMin, aabbMax);
+        default: return true;
+    }
+}
+
+void CompoundGroundContact::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                             const btDispatcherInfo& info, btManifoldResult* out) {
+    const btCollisionObjectWrapper* body = swapped_ ? b : a;
+    const btCollisionObjectWrapper* ground = swapped_ ? a : b;
+    const auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
+    if (compound->getUpdateRevision() != revision_) {
+        for (int i = 0; i < children_.size(); ++i) dropChild(children_[i]);
+        makeChildren(body, ground);
+        revision_ = compound->getUpdateRevision();
+    }
+    const int n = children_.size();
+    if (n == 0) return;
+
+    // The points the children hold, brought up to this step's poses.
+    for (int i = 0; i < n; ++i) {
+        Child& child = children_[i];
+        child.touching = false;
+        if (!child.algorithm) continue;
+        manifolds_.resize(0);
+        child.algorithm->getAllContactManifolds(manifolds_);
+        for (int m = 0; m < manifolds_.size(); ++m) {
+            btPersistentManifold* manifold = manifolds_[m];
+            if (!manifold->getNumContacts()) continue;
+            out->setPersistentManifold(manifold);
+            out->refreshContactPoints();
+            out->setPersistentManifold(nullptr);
+            child.touching = child.touching || manifold->getNumContacts() > 0;
+        }
+    }
+    manifolds_.resize(0);
+
+    const btCollisionShape& groundShape = *ground->getCollisionShape();
+    const btTransform& groundPose = ground->getWorldTransform();
+    btVector3 groundMin, groundMax;
+    groundShape.getAabb(groundPose, groundMin, groundMax);
+    const bool level = groundPose.getBasis() == btMatrix3x3::getIdentity();
+    const btScalar threshold = out->m_closestPointDistanceThreshold;
+    const btVector3 extend(threshold, threshold, threshold);
+    const btScalar widen = groundShape.getMargin() + threshold + kRoundingSlack;
+    const btVector3 widening(widen, widen, widen);
+    const btTransform& pose = body->getWorldTransform();
+    const bool bodyFirst = out->getBody0Internal() == body->getCollisionObject();
+
+    for (int i = 0; i < n; ++i) {
+        Child& child = children_[i];
+        const btCollisionShape* shape = compound->getChildShape(i);
+        const btTransform childPose = pose * compound->getChildTransform(i);
+        btVector3 childMin, childMax;
+        shape->getAabb(childPose, childMin, childMax);
+        child.leaving = !TestAabbAgainstAabb2(childMin, childMax, groundMin, groundMax);
+        if (!TestAabbAgainstAabb2(childMin - extend, childMax + extend, groundMin, groundMax)) continue;
+
+        btCollisionObjectWrapper childWrap(body, shape, body->getCollisionObject(), childPose, -1, i);
+        btCollisionAlgorithm* algorithm = nullptr;
+        if (threshold > 0) {
+            // A closest-points query: a throwaway algorithm, as Bullet's compound makes for one.
+            algorithm = m_dispatcher->findAlgorithm(&childWrap, ground, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        } else {
+            if (!child.algorithm)
+                child.algorithm = m_dispatcher->findAlgorithm(&childWrap, ground, shared_, BT_CONTACT_POINT_ALGORITHMS);
+            algorithm = child.algorithm;
+            if (!child.touching && shape->isConvex()) {
+                btVector3 queryMin, queryMax;
+                if (level) {
+                    queryMin = childMin - groundPose.getOrigin();
+                    queryMax = childMax - groundPose.getOrigin();
+                } else {
+                    shape->getAabb(groundPose.inverseTimes(childPose), queryMin, queryMax);
+                }
+                if (!groundMayMeet(groundShape, queryMin - widening, queryMax + widening)) continue;
+            }
+        }
+
+        const btCollisionObjectWrapper* kept = nullptr;
+        if (bodyFirst) {
+            kept = out->getBody0Wrap();
+            out->setBody0Wrap(&childWrap);
+            out->setShapeIdentifiersA(-1, i);
+        } else {
+            kept = out->getBody1Wrap();
+            out->setBody1Wrap(&childWrap);
+            out->setShapeIdentifiersB(-1, i);
+        }
+        algorithm->processCollision(&childWrap, ground, info, out);
+        if (bodyFirst)
+            out->setBody0Wrap(kept);
+        else
+            out->setBody1Wrap(kept);
+        if (algorithm != child.algorithm) {
+            algorithm->~btCollisionAlgorithm();
+            m_dispatcher->freeCollisionAlgorithm(algorithm);
+        }
+    }
+
+    // Children whose box has left the ground's give up their algorithm, and with it their manifold.
+    for (int i = 0; i < n; ++i)
+        if (children_[i].leaving) dropChild(children_[i]);
+}
+
+btScalar CompoundGroundContact::calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                                      btManifoldResult*) {
+    // The world dispatches discretely and sweeps fast bodies itself; Bullet asks this only of continuous
+    // dispatch, which is never used.
+    return 1.0f;
+}
+
+void CompoundGroundContact::getAllContactManifolds(btManifoldArray& out) {
+    for (int i = 0; i < children_.size(); ++i)
+        if (children_[i].algorithm) children_[i].algorithm->getAllContactManifolds(out);
+}
+
+btCollisionAlgorithm* CompoundGroundContact::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
+    // The pool hands out slots of its own size whatever is asked for; a larger algorithm takes the heap, which
+    // the dispatcher also frees.
+    void* memory = static_cast<int>(sizeof(CompoundGroundContact)) <= poolElementSize
+                       ? ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CompoundGroundContact))
+                       : btAlignedAlloc(sizeof(CompoundGroundContact), 16);
+    return new (memory) CompoundGroundContact(ci, a, b, m_swapped);
+}
+
+}  // namespace eng
