@@ -1,11 +1,12 @@
 // Bullet's heightfield fetches every sample under a contact query's box through a virtual call and a switch
 // on the sample type, and only then drops the triangles that lie wholly below or above the box. A car's body
 // near the road meets cells where the land dips under the road beside cells of verge and hill, so most of
-// the cells it asks for are thrown away that way. Here the query walks the same cells in the same order and
-// reads their four corners straight from the samples: a cell that misses the box's height range is passed
-// over, any other gets the triangles Bullet would build, with the same vertices and the same part and index
-// numbers, so a contact is the same to the last bit. Chunks of 8 × 8 cells keep their lowest and highest
-// corner, so whole stretches of ground far below or above the box cost one comparison.
+// the cells it asks for are thrown away that way. Here the query walks the same cells in the same order, and
+// each cell keeps the range of its four corners: a cell that misses the box's height range is passed over,
+// any other has its corners read straight from the samples and gets the triangles Bullet would build, with
+// the same vertices and the same part and index numbers, so a contact is the same to the last bit. Chunks of
+// 8 × 8 cells keep their lowest and highest corner, so whole stretches of ground far below or above the box
+// cost one comparison. The same ranges tell, without building anything, whether a box is handed any triangle.
 //
 // It covers the layout this game builds (float samples, Y up, the plain diagonal split, no flipped winding);
 // any other layout goes to Bullet's own walk.
@@ -45,6 +46,19 @@ PrunedHeightfield::PrunedHeightfield(int columns, int rows, const float* heights
                     highest_[c] = std::max(highest_[c], h);
                 }
         }
+    // Each cell's own range, of its four corners as the vertices have them.
+    const std::size_t cells = static_cast<std::size_t>(columns - 1) * static_cast<std::size_t>(rows - 1);
+    cellLow_.resize(cells);
+    cellHigh_.resize(cells);
+    for (int z = 0; z + 1 < rows; ++z)
+        for (int x = 0; x + 1 < columns; ++x) {
+            const float* row = heights + static_cast<std::size_t>(z) * columns + x;
+            const float h00 = row[0] - origin, h10 = row[1] - origin, h01 = row[columns] - origin,
+                        h11 = row[columns + 1] - origin;
+            const std::size_t c = static_cast<std::size_t>(z) * (columns - 1) + x;
+            cellLow_[c] = std::min({h00, h01, h10, h11});
+            cellHigh_[c] = std::max({h00, h01, h10, h11});
+        }
     setLocalScaling(btVector3(spacingX, 1.0f, spacingZ));
 }
 
@@ -79,7 +93,15 @@ bool PrunedHeightfield::chunksMeet(const Cells& cells, btScalar bottom, btScalar
 bool PrunedHeightfield::mayMeet(const btVector3& aabbMin, const btVector3& aabbMax) const {
     if (!plainLayout()) return true;
     const Cells cells = cellsUnder(aabbMin, aabbMax);
-    return cells.startX < cells.endX && cells.startZ < cells.endZ && chunksMeet(cells, aabbMin.y(), aabbMax.y());
+    const btScalar bottom = aabbMin.y(), top = aabbMax.y();
+    if (cells.startX >= cells.endX || cells.startZ >= cells.endZ || !chunksMeet(cells, bottom, top)) return false;
+    // A cell whose corners reach the box's heights hands at least its second triangle.
+    for (int z = cells.startZ; z < cells.endZ; ++z) {
+        const std::size_t row = static_cast<std::size_t>(z) * (columns_ - 1);
+        for (int x = cells.startX; x < cells.endX; ++x)
+            if (!(cellLow_[row + x] > top || cellHigh_[row + x] < bottom)) return true;
+    }
+    return false;
 }
 
 void PrunedHeightfield::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
@@ -105,16 +127,16 @@ void PrunedHeightfield::processAllTriangles(btTriangleCallback* callback, const 
     };
     for (int z = startZ; z < endZ; ++z) {
         const std::size_t chunkRow = static_cast<std::size_t>(z / kChunk) * chunksX_;
+        const std::size_t cellRow = static_cast<std::size_t>(z) * (columns_ - 1);
         for (int x = startX; x < endX; ++x) {
             const std::size_t c = chunkRow + x / kChunk;
             if (misses(lowest_[c], highest_[c])) {
                 x = std::min(endX, (x / kChunk + 1) * kChunk) - 1;  // the rest of this chunk's row
                 continue;
             }
+            if (misses(cellLow_[cellRow + x], cellHigh_[cellRow + x])) continue;
             const float h00 = height(x, z), h01 = height(x, z + 1), h10 = height(x + 1, z), h11 = height(x + 1, z + 1);
-            float low = std::min({h00, h01, h10}), high = std::max({h00, h01, h10});
-            const float low4 = std::min(low, h11), high4 = std::max(high, h11);
-            if (misses(low4, high4)) continue;
+            const float low = std::min({h00, h01, h10}), high = std::max({h00, h01, h10});
             // The split and the order of Bullet's default layout: (x,z) (x,z+1) (x+1,z), then (x+1,z) (x,z+1)
             // (x+1,z+1), numbered 2x and 2x+1 in row z; the second is kept by the range of all four corners.
             btVector3 v[3] = {vertex(x, z, h00), vertex(x, z + 1, h01), vertex(x + 1, z, h10)};

@@ -1,6 +1,6 @@
 #pragma once
 /// Bullet's heightfield for terrain, with the contact query and the wheels' short rays answered cell by cell:
-/// a cell whose ground lies wholly below or above the query box costs four reads, not two triangles.
+/// a cell whose ground lies wholly below or above the query box costs one comparison, not two triangles.
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <vector>
@@ -46,6 +46,8 @@ private:
     const float* heights_;
     /// Per chunk of kChunk × kChunk cells, the lowest and highest corner height as a vertex has it.
     std::vector<float> lowest_, highest_;
+    /// Per cell, the lowest and highest of its four corners, row by row.
+    std::vector<float> cellLow_, cellHigh_;
 };
 
 }  // namespace eng

@@ -205,6 +205,10 @@ TEST(CompoundGroundContactTest, GroundsSayNoTriangleOnlyWhenNoneIsHanded) {
             if (!may) {
                 EXPECT_EQ(n.triangles, 0) << "box " << i << " on " << shape->getName();
             }
+            // The land knows each cell's heights, so its answer is exact: a "maybe" always hands a triangle.
+            if (shape == grounds.land.get()) {
+                EXPECT_EQ(may, n.triangles > 0) << "box " << i;
+            }
             refused += !may;
             kept += may && n.triangles > 0;
         }
