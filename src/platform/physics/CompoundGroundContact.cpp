@@ -9,23 +9,31 @@
 // (and manifold) per child made with the pair, the children's points refreshed first, each child whose box
 // meets the ground's box worked in child order (its algorithm made anew there if it had been dropped), and
 // afterwards the algorithm of a child whose box left the ground's box dropped. What it adds: a convex child
-// whose manifold holds no point after the refresh, and whose query box (its box in the ground's frame, widened
-// by the triangles' margin) the ground would hand no triangle, is passed over. Its own contact would have met
-// no triangle and refreshed an empty manifold, so passing it over leaves every manifold as it would be.
+// whose manifold holds no point after the refresh is passed over when its contact could make no point either:
+// when the ground would hand its query box (its box in the ground's frame, widened by the triangles' margin)
+// no triangle, or only triangles that the ground contact's own separating-axis test parts from it. Its
+// contact would then have added nothing and refreshed an empty manifold, so every manifold stays as it would.
 //
-// The ground answers "no triangle" from the height ranges it keeps per cell or chunk. The query box is found
-// from the child's world box when the ground is not turned (the road and the land never are), widened by a
-// millimetre so rounding can only keep a child, never pass one over that Bullet's own box would reach.
+// The ground answers "no triangle" from the height ranges it keeps per cell or chunk; on a sloped road the
+// triangles' boxes reach the body's box, and only the plane test parts them. The query box is found from the
+// child's world box when the ground is not turned (the road and the land never are), widened by a millimetre
+// so rounding can only add triangles to the ones Bullet's own box meets, never drop one; the plane test takes
+// the same reach and gap as the contact's, so it parts exactly the triangles the contact would pass over.
 #include "platform/physics/CompoundGroundContact.hpp"
 
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/CollisionShapes/btConcaveShape.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include <algorithm>
+
 #include "platform/physics/GridMeshShape.hpp"
+#include "platform/physics/GroundContact.hpp"
 #include "platform/physics/PrunedHeightfield.hpp"
 
 namespace eng {
@@ -79,6 +87,35 @@ bool CompoundGroundContact::groundMayMeet(const btCollisionShape& shape, const b
     }
 }
 
+namespace {
+
+/// Whether any triangle handed to it is not parted from the convex by the gap.
+struct AnyNear : btTriangleCallback {
+    const GroundContact::Reach* reach = nullptr;
+    btScalar gap = 0;
+    bool found = false;
+    void processTriangle(btVector3* triangle, int, int) override {
+        found = found || !GroundContact::apart(*reach, triangle, gap);
+    }
+};
+
+}  // namespace
+
+bool CompoundGroundContact::everyTriangleApart(const btConcaveShape& ground, const btTransform& groundPose,
+                                               const btCollisionShape& child, const btTransform& childPose,
+                                               const btVector3& queryMin, const btVector3& queryMax,
+                                               btScalar breaking) {
+    // The reach and the gap as the child's own contact finds them, so each triangle gets the same answer.
+    const GroundContact::Reach reach =
+        GroundContact::reachOf(static_cast<const btConvexShape&>(child), groundPose.inverseTimes(childPose));
+    if (!reach.known) return false;
+    AnyNear near;
+    near.reach = &reach;
+    near.gap = ground.getMargin() + breaking + GroundContact::kRoundingSlack;
+    ground.processAllTriangles(&near, queryMin, queryMax);
+    return !near.found;
+}
+
 void CompoundGroundContact::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                              const btDispatcherInfo& info, btManifoldResult* out) {
     const btCollisionObjectWrapper* body = swapped_ ? b : a;
@@ -96,11 +133,13 @@ void CompoundGroundContact::processCollision(const btCollisionObjectWrapper* a, 
     for (int i = 0; i < n; ++i) {
         Child& child = children_[i];
         child.touching = false;
+        child.breaking = -1;
         if (!child.algorithm) continue;
         manifolds_.resize(0);
         child.algorithm->getAllContactManifolds(manifolds_);
         for (int m = 0; m < manifolds_.size(); ++m) {
             btPersistentManifold* manifold = manifolds_[m];
+            child.breaking = std::max(child.breaking, manifold->getContactBreakingThreshold());
             if (!manifold->getNumContacts()) continue;
             out->setPersistentManifold(manifold);
             out->refreshContactPoints();
@@ -148,7 +187,13 @@ void CompoundGroundContact::processCollision(const btCollisionObjectWrapper* a, 
                 } else {
                     shape->getAabb(groundPose.inverseTimes(childPose), queryMin, queryMax);
                 }
-                if (!groundMayMeet(groundShape, queryMin - widening, queryMax + widening)) continue;
+                queryMin -= widening;
+                queryMax += widening;
+                if (!groundMayMeet(groundShape, queryMin, queryMax)) continue;
+                if (child.breaking >= 0 && groundShape.isConcave() &&
+                    everyTriangleApart(static_cast<const btConcaveShape&>(groundShape), groundPose, *shape, childPose,
+                                       queryMin, queryMax, child.breaking))
+                    continue;
             }
         }
 

@@ -1,12 +1,14 @@
 #pragma once
 /// Contact of a compound body (a car's or the bike's boxes and capsules) with the road mesh or the terrain:
-/// Bullet's compound contact, with a child whose box no ground triangle reaches passed over unprocessed.
+/// Bullet's compound contact, with a child that no ground triangle comes near passed over unprocessed.
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <LinearMath/btAlignedObjectArray.h>
+#include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
 
 class btCollisionShape;
+class btConcaveShape;
 
 namespace eng {
 
@@ -40,9 +42,15 @@ private:
     struct Child {
         btCollisionAlgorithm* algorithm = nullptr;
         bool touching = false;  // its manifolds held points after this step's refresh
+        btScalar breaking = -1;  // its manifolds' contact breaking threshold; -1 when it has none
         bool leaving = false;   // its box misses the ground's this step
     };
 
+    /// True when every triangle the ground hands the box `queryMin`..`queryMax` lies farther from the convex
+    /// `child` than its contact could make a point of, with the manifold's `breaking` threshold.
+    static bool everyTriangleApart(const btConcaveShape& ground, const btTransform& groundPose,
+                                   const btCollisionShape& child, const btTransform& childPose,
+                                   const btVector3& queryMin, const btVector3& queryMax, btScalar breaking);
     /// One child algorithm per child, made as the pair is, in child order.
     void makeChildren(const btCollisionObjectWrapper* compound, const btCollisionObjectWrapper* ground);
     void dropChild(Child& child);

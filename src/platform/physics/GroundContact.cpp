@@ -32,14 +32,6 @@
 
 namespace eng {
 
-namespace {
-
-// Allowance for rounding between this test and Bullet's own distance: both work in single precision on
-// coordinates of up to a few kilometres, a few ulps of which stay well below a millimetre.
-constexpr btScalar kRoundingSlack = 1e-3f;
-
-}  // namespace
-
 GroundContact::GroundContact(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
                              const btCollisionObjectWrapper* b, bool swapped)
     : btActivatingCollisionAlgorithm(ci, a, b), triangles_(ci.m_dispatcher1, a, b, swapped), swapped_(swapped) {}

@@ -43,6 +43,9 @@ public:
     /// True when an axis (the triangle's normal, the convex's axes, their crossings with the edges) parts the
     /// triangle from the convex by more than `gap`, so no contact point can come of the triangle.
     static bool apart(const Reach& reach, const btVector3* triangle, btScalar gap);
+    /// Added to the gap for rounding between that test and Bullet's own distance: both work in single
+    /// precision on coordinates of up to a few kilometres, a few ulps of which stay well below a millimetre.
+    static constexpr btScalar kRoundingSlack = 1e-3f;
 
 private:
     /// Bullet's per-triangle callback with the plane test in front of it.
