@@ -268,14 +268,15 @@ void Drovak_AICarController::FixedRaycasts() {
     }
     // Every hit, nearest first: the rays start inside the car's own box, and an obstacle behind one of the
     // car's own parts must still count. The physics leaves out the car's own body at once; all six rays
-    // share one look-up of what lies around the car's front.
-    auto hits = Physics::RaycastFan(frontAxlePoint(), directions, lengths, obstacleLayers,
-                                    QueryTriggerInteraction::Ignore, rigid);
+    // share one look-up of what lies around the car's front. The hit lists are kept from step to step, so
+    // the rays allocate nothing.
+    Physics::RaycastFan(frontAxlePoint(), directions, lengths, rayHits_, obstacleLayers,
+                        QueryTriggerInteraction::Ignore, rigid);
     float sum = 0.0f;
     bool any = false;
     for (std::size_t i = 0; i < count; ++i) {
         // A hit counts even where it contributes nothing (at the very end of the ray).
-        if (auto v = rayValue(hits[i], rays[i].length, rays[i].aim.nearValue)) {
+        if (auto v = rayValue(rayHits_[i], rays[i].length, rays[i].aim.nearValue)) {
             sum += *v;
             any = true;
         }

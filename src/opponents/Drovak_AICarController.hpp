@@ -10,11 +10,11 @@
 #include "opponents/AIDriverNotice.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/core/Handle.hpp"
+#include "platform/physics/RaycastHit.hpp"
 
 namespace eng {
 class NavMeshAgent;
 class Rigidbody;
-struct RaycastHit;
 }  // namespace eng
 
 class Drovak_AIBrakeZone;
@@ -138,4 +138,5 @@ private:
     eng::Handle<Drovak_AIBrakeZone> activeZone_;
     bool holding_ = false;
     std::vector<Drovak_CarControllerV3*> targetCars_;
+    std::vector<std::vector<eng::RaycastHit>> rayHits_;  // the obstacle rays' hits, one list per ray
 };

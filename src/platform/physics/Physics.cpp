@@ -35,6 +35,12 @@ std::vector<std::vector<RaycastHit>> Physics::RaycastFan(Vector3 origin, std::sp
     return active().RaycastFan(origin, directions, maxDistances, layerMask, triggers, ignore);
 }
 
+void Physics::RaycastFan(Vector3 origin, std::span<const Vector3> directions, std::span<const float> maxDistances,
+                         std::vector<std::vector<RaycastHit>>& out, int layerMask, QueryTriggerInteraction triggers,
+                         const Rigidbody* ignore) {
+    active().RaycastFan(origin, directions, maxDistances, out, layerMask, triggers, ignore);
+}
+
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,
                                               QueryTriggerInteraction triggers) {
     return active().OverlapSphere(center, radius, layerMask, triggers);

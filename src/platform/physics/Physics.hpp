@@ -38,12 +38,20 @@ public:
                                               const Rigidbody* ignore = nullptr);
     /// RaycastAll for several rays from one origin: ray i runs along `directions[i]` for `maxDistances[i]`
     /// and its hits are entry i, exactly as RaycastAll would list them. The fan looks the world up once
-    /// for all its rays, which is cheaper than one look-up per ray when the rays stay close together.
+    /// for all its rays, which is cheaper than one look-up per ray when the rays stay close together; a fan
+    /// cast from a body (`ignore`: a car's sensors) that ignores triggers also keeps the scenery around the
+    /// body from one cast to the next.
     static std::vector<std::vector<RaycastHit>> RaycastFan(Vector3 origin, std::span<const Vector3> directions,
                                                            std::span<const float> maxDistances,
                                                            int layerMask = DefaultRaycastLayers,
                                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
                                                            const Rigidbody* ignore = nullptr);
+    /// RaycastFan into `out`, reusing the storage it already holds: a caller that casts its fan every step
+    /// keeps `out` and allocates nothing once it has grown.
+    static void RaycastFan(Vector3 origin, std::span<const Vector3> directions, std::span<const float> maxDistances,
+                           std::vector<std::vector<RaycastHit>>& out, int layerMask = DefaultRaycastLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                           const Rigidbody* ignore = nullptr);
     /// Colliders that touch or lie inside the sphere, in creation order.
     static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = AllLayers,
                                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);

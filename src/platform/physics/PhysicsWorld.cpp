@@ -30,7 +30,8 @@
 // heightfield answers contact queries that lie wholly above its ground at once (a car's body riding on its
 // wheels), so a race step is mostly the wheel solver and Bullet's own fixed costs. Triangle meshes (the road
 // above all) are grid meshes: contacts meet the triangles of the few cells under a box, and every ray of
-// ours walks the cells under its path.
+// ours walks the cells under its path. A fan of rays cast from a body (a car's obstacle sensors) keeps the
+// static scenery round the body between casts and looks at the moving bodies afresh each time.
 //
 // Determinism. Objects enter Bullet in registration order and slots are reused in a fixed order; nothing
 // iterates by address.
@@ -919,7 +920,32 @@ struct PhysicsWorld::Impl {
     struct EveryRay;
     /// A ray's hits as RaycastAll lists them: one per collider, its nearest; then nearest first, ties by
     /// creation order.
-    std::vector<RaycastHit> listHits(std::vector<EveryRayHit>& hits, Vector3 origin, Vector3 dir, float length) const;
+    void listHits(std::vector<EveryRayHit>& hits, Vector3 origin, Vector3 dir, float length,
+                  std::vector<RaycastHit>& out) const;
+    /// Static scenery around the fans one body casts (a car's sensors), from a box padded round a fan: while
+    /// a fan's box stays inside the padded box and no scenery has come, gone or moved, the list still holds
+    /// every piece the fan's box can meet, and the broadphase is not asked again.
+    struct FanScenery {
+        btVector3 lo, hi;
+        std::uint64_t generation = 0;
+        bool valid = false;
+        std::vector<const btCollisionObject*> list;  // by broadphase number
+    };
+    std::vector<FanScenery> fanScenery;  // by body slot
+    /// One ray of a fan, with what the broadphase's slab test needs of it.
+    struct FanRay {
+        std::size_t index;
+        Vector3 dir;
+        float length;
+        btVector3 from, to, inverse;
+        unsigned signs[3];
+        btScalar lambdaMax;
+    };
+    std::vector<FanRay> fanRays;
+    std::vector<const btCollisionObject*> fanObjects, fanBodies;
+    /// Into `fanObjects`, by broadphase number: every object whose broadphase box meets [lo, hi] and that the
+    /// filter may accept, exactly as a broadphase query over the box would find them.
+    void gatherFan(const btVector3& lo, const btVector3& hi, const QueryFilter& f);
     /// The one narrow test of every ray: the ray from `from` to `to` against `o`, reported to `ray` as Bullet's
     /// own ray test reports it (a compound's child as the shape info's triangle index).
     static void castObject(const btVector3& from, const btVector3& to, const btCollisionObject* o,
@@ -1832,10 +1858,10 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::Impl::listHits(std::vector<EveryRayHit>& hits, Vector3 origin, Vector3 dir,
-                                                     float length) const {
+void PhysicsWorld::Impl::listHits(std::vector<EveryRayHit>& hits, Vector3 origin, Vector3 dir, float length,
+                                  std::vector<RaycastHit>& out) const {
     using Hit = EveryRayHit;
-    std::vector<RaycastHit> out;
+    out.clear();
     std::sort(hits.begin(), hits.end(), [&](const Hit& x, const Hit& y) {
         if (x.collider != y.collider) return x.collider < y.collider;
         return x.fraction < y.fraction;
@@ -1854,11 +1880,12 @@ std::vector<RaycastHit> PhysicsWorld::Impl::listHits(std::vector<EveryRayHit>& h
         r.transform = s.c->body_ ? &s.c->body_->transform() : &s.c->transform();
         out.push_back(r);
     }
+    // A stable sort takes a buffer even for one element; one hit is the common case.
+    if (out.size() < 2) return;
     std::stable_sort(out.begin(), out.end(), [](const RaycastHit& x, const RaycastHit& y) {
         if (x.distance != y.distance) return x.distance < y.distance;
         return x.collider->serial() < y.collider->serial();
     });
-    return out;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
@@ -1872,39 +1899,128 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vector3 origin, Vector3 directi
     btVector3 a = bt(origin), b = bt(origin + dir * length);
     Impl::EveryRay ray(*impl_, f);
     impl_->castAlong(a, b, ray);
-    return impl_->listHits(ray.hits, origin, dir, length);
+    std::vector<RaycastHit> out;
+    impl_->listHits(ray.hits, origin, dir, length, out);
+    return out;
+}
+
+namespace {
+
+/// The box the broadphase filed an object under (its own box, fattened while it moves): what a broadphase
+/// query over a box tests.
+const btDbvtVolume& filedBox(const btCollisionObject* o) {
+    return static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf->volume;
+}
+
+bool byBroadphaseNumber(const btCollisionObject* x, const btCollisionObject* y) {
+    return x->getBroadphaseHandle()->m_uniqueId < y->getBroadphaseHandle()->m_uniqueId;
+}
+
+}  // namespace
+
+// A broadphase query reports each object whose filed box meets the query's box. Bodies move every step and
+// are few, so they are tested here directly; static scenery stays put between the changes that move
+// `sceneryGeneration` on, so a list from a padded box, tested here against the fan's own box, finds the same
+// pieces. Only a query that ignores triggers from a body of its own keeps a list: a body's triggers move
+// with it without being bodies of their own.
+void PhysicsWorld::Impl::gatherFan(const btVector3& lo, const btVector3& hi, const QueryFilter& f) {
+    fanObjects.clear();
+    if (f.triggers || f.ignoreBody < 0) {
+        struct Collect : btBroadphaseAabbCallback {
+            const Impl* impl;
+            const QueryFilter* filter;
+            std::vector<const btCollisionObject*>* found;
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (impl->mayAccept(*filter, o)) found->push_back(o);
+                return true;
+            }
+        } collect;
+        collect.impl = this;
+        collect.filter = &f;
+        collect.found = &fanObjects;
+        broadphase.aabbTest(lo, hi, collect);
+        std::sort(fanObjects.begin(), fanObjects.end(), byBroadphaseNumber);
+        return;
+    }
+
+    if (fanScenery.size() < bodies.size()) fanScenery.resize(bodies.size());
+    FanScenery& near = fanScenery[static_cast<std::size_t>(f.ignoreBody)];
+    bool inside = lo.x() >= near.lo.x() && lo.y() >= near.lo.y() && lo.z() >= near.lo.z() && hi.x() <= near.hi.x() &&
+                  hi.y() <= near.hi.y() && hi.z() <= near.hi.z();
+    if (!near.valid || near.generation != sceneryGeneration || !inside) {
+        constexpr btScalar kPad = 4.0f;  // metres round the fan: a refresh every few metres of travel
+        const btVector3 pad(kPad, kPad, kPad);
+        struct Collect : btBroadphaseAabbCallback {
+            std::vector<const btCollisionObject*>* out;
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                // Bodies are looked at afresh below; a query that ignores triggers meets no trigger.
+                if (o->hasContactResponse() && !btRigidBody::upcast(o)) out->push_back(o);
+                return true;
+            }
+        } collect;
+        near.list.clear();
+        collect.out = &near.list;
+        near.lo = lo - pad;
+        near.hi = hi + pad;
+        broadphase.aabbTest(near.lo, near.hi, collect);
+        std::sort(near.list.begin(), near.list.end(), byBroadphaseNumber);
+        near.generation = sceneryGeneration;
+        near.valid = true;
+    }
+
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    fanBodies.clear();
+    for (const BodySlot& other : bodies) {
+        if (!other.rb || !other.inWorld) continue;
+        const btRigidBody* o = other.body.get();
+        if (!o->getBroadphaseHandle()) continue;  // none while the body is out of Bullet's world
+        if (Intersect(filedBox(o), box) && mayAccept(f, o)) fanBodies.push_back(o);
+    }
+    std::sort(fanBodies.begin(), fanBodies.end(), byBroadphaseNumber);
+    auto body = fanBodies.cbegin();
+    for (const btCollisionObject* piece : near.list) {
+        if (!Intersect(filedBox(piece), box) || !mayAccept(f, piece)) continue;
+        for (; body != fanBodies.cend() && byBroadphaseNumber(*body, piece); ++body) fanObjects.push_back(*body);
+        fanObjects.push_back(piece);
+    }
+    fanObjects.insert(fanObjects.end(), body, fanBodies.cend());
 }
 
 std::vector<std::vector<RaycastHit>> PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions,
                                                               std::span<const float> maxDistances, int layerMask,
                                                               QueryTriggerInteraction triggers,
                                                               const Rigidbody* ignore) const {
+    std::vector<std::vector<RaycastHit>> out;
+    RaycastFan(origin, directions, maxDistances, out, layerMask, triggers, ignore);
+    return out;
+}
+
+void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions, std::span<const float> maxDistances,
+                              std::vector<std::vector<RaycastHit>>& out, int layerMask,
+                              QueryTriggerInteraction triggers, const Rigidbody* ignore) const {
     const std::size_t n = std::min(directions.size(), maxDistances.size());
-    std::vector<std::vector<RaycastHit>> out(directions.size());
-    if (!origin.isFinite() || n == 0) return out;
+    out.resize(directions.size());
+    for (auto& hits : out) hits.clear();
+    if (!origin.isFinite() || n == 0) return;
     const int skipped = ignore && ignore->world_ == this ? ignore->slot_ : -1;
     QueryFilter f{layerMask, triggers == QueryTriggerInteraction::Collide, skipped};
 
-    struct Ray {
-        std::size_t index;
-        Vector3 dir;
-        float length;
-        btVector3 from, to, inverse;
-        unsigned signs[3];
-        btScalar lambdaMax;
-    };
-    std::vector<Ray> rays;
-    rays.reserve(n);
-    btVector3 lo = bt(origin), hi = lo;
+    Impl& w = *impl_;
+    std::vector<Impl::FanRay>& rays = w.fanRays;
+    rays.clear();
+    const btVector3 from = bt(origin);
+    btVector3 lo = from, hi = from;
     for (std::size_t i = 0; i < n; ++i) {
         Vector3 dir = directions[i].normalized();
         float maxDistance = maxDistances[i];
         if (!dir.isFinite() || dir == Vector3{} || std::isnan(maxDistance) || maxDistance <= 0.0f) continue;
-        Ray r;
+        Impl::FanRay& r = rays.emplace_back();
         r.index = i;
         r.dir = dir;
         r.length = std::min(maxDistance, 1.0e6f);
-        r.from = bt(origin);
+        r.from = from;
         r.to = bt(origin + dir * r.length);
         // The same slab test the broadphase's own ray walk makes, against each object's box.
         btVector3 d = (r.to - r.from).normalized();
@@ -1915,40 +2031,24 @@ std::vector<std::vector<RaycastHit>> PhysicsWorld::RaycastFan(Vector3 origin, st
         r.lambdaMax = d.dot(r.to - r.from);
         lo.setMin(r.to);
         hi.setMax(r.to);
-        rays.push_back(r);
     }
-    if (rays.empty()) return out;
+    if (rays.empty()) return;
 
-    // One walk of the broadphase over the box around every ray; each ray then meets only those objects.
-    struct Collect : btBroadphaseAabbCallback {
-        const Impl* impl;
-        const QueryFilter* filter;
-        std::vector<const btCollisionObject*> found;
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (impl->mayAccept(*filter, o)) found.push_back(o);
-            return true;
-        }
-    } collect;
-    collect.impl = impl_.get();
-    collect.filter = &f;
-    impl_->broadphase.aabbTest(lo, hi, collect);
-    std::sort(collect.found.begin(), collect.found.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
-        return x->getBroadphaseHandle()->m_uniqueId < y->getBroadphaseHandle()->m_uniqueId;
-    });
-
-    for (const Ray& r : rays) {
-        Impl::EveryRay ray(*impl_, f);
-        for (const btCollisionObject* o : collect.found) {
+    // One look-up of the objects around every ray; each ray then meets only those its path crosses.
+    w.gatherFan(lo, hi, f);
+    if (w.fanObjects.empty()) return;
+    Impl::EveryRay ray(w, f);
+    for (const Impl::FanRay& r : rays) {
+        ray.hits.clear();
+        for (const btCollisionObject* o : w.fanObjects) {
             const btBroadphaseProxy* p = o->getBroadphaseHandle();
             btVector3 bounds[2] = {p->m_aabbMin, p->m_aabbMax};
             btScalar tmin = 1.0;
             if (!btRayAabb2(r.from, r.inverse, r.signs, bounds, tmin, 0.0, r.lambdaMax)) continue;
             Impl::castObject(r.from, r.to, o, ray);
         }
-        out[r.index] = impl_->listHits(ray.hits, origin, r.dir, r.length);
+        if (!ray.hits.empty()) w.listHits(ray.hits, origin, r.dir, r.length, out[r.index]);
     }
-    return out;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask,

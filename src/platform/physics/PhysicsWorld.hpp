@@ -51,6 +51,11 @@ public:
                                                     int layerMask = Physics::DefaultRaycastLayers,
                                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
                                                     const Rigidbody* ignore = nullptr) const;
+    /// RaycastFan into `out` (one entry per direction), reusing the storage it already holds.
+    void RaycastFan(Vector3 origin, std::span<const Vector3> directions, std::span<const float> maxDistances,
+                    std::vector<std::vector<RaycastHit>>& out, int layerMask = Physics::DefaultRaycastLayers,
+                    QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,
+                    const Rigidbody* ignore = nullptr) const;
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, int layerMask = Physics::AllLayers,
                                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide) const;
 

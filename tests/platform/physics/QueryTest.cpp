@@ -74,25 +74,108 @@ TEST_F(QueryTest, RayFanGivesEachRayWhatRaycastAllGives) {
     const Vector3 origin{0, 0, -1};
     const Vector3 dirs[] = {{0, 0, 1}, {0, 0, 1}, {1, 0, 0}, {0.1f, 0.05f, 1}, {0, 0, 1}, {0, 0, 0}, {0, 0, 1}};
     const float lengths[] = {100, 12, 30, 40, 0.5f, 10, -1};
+    // Cast from a body and ignoring triggers, the fan keeps the scenery round that body between casts.
+    using QTI = QueryTriggerInteraction;
+    std::vector<std::vector<RaycastHit>> kept;
     for (const Rigidbody* ignore : {static_cast<const Rigidbody*>(nullptr), static_cast<const Rigidbody*>(crate)}) {
         for (int mask : {Physics::DefaultRaycastLayers, ~(1 << 8)}) {
-            auto fan = Physics::RaycastFan(origin, dirs, lengths, mask, QueryTriggerInteraction::Collide, ignore);
-            ASSERT_EQ(fan.size(), std::size(dirs));
-            for (std::size_t i = 0; i < fan.size(); ++i) {
-                auto one = Physics::RaycastAll(origin, dirs[i], lengths[i], mask, QueryTriggerInteraction::Collide,
-                                               ignore);
-                ASSERT_EQ(fan[i].size(), one.size()) << "ray " << i;
-                for (std::size_t h = 0; h < one.size(); ++h) {
-                    EXPECT_EQ(fan[i][h].collider, one[h].collider) << "ray " << i << " hit " << h;
-                    EXPECT_EQ(fan[i][h].distance, one[h].distance) << "ray " << i << " hit " << h;
-                    EXPECT_EQ(fan[i][h].normal, one[h].normal) << "ray " << i << " hit " << h;
+            for (QTI triggers : {QTI::Collide, QTI::Ignore}) {
+                SCOPED_TRACE(testing::Message() << "ignore " << !!ignore << " mask " << mask << " triggers "
+                                                << (triggers == QTI::Collide));
+                auto fan = Physics::RaycastFan(origin, dirs, lengths, mask, triggers, ignore);
+                Physics::RaycastFan(origin, dirs, lengths, kept, mask, triggers, ignore);
+                ASSERT_EQ(fan.size(), std::size(dirs));
+                ASSERT_EQ(kept.size(), std::size(dirs));
+                for (std::size_t i = 0; i < fan.size(); ++i) {
+                    auto one = Physics::RaycastAll(origin, dirs[i], lengths[i], mask, triggers, ignore);
+                    ASSERT_EQ(fan[i].size(), one.size()) << "ray " << i;
+                    ASSERT_EQ(kept[i].size(), one.size()) << "ray " << i;
+                    for (std::size_t h = 0; h < one.size(); ++h) {
+                        for (const RaycastHit* got : {&fan[i][h], &kept[i][h]}) {
+                            EXPECT_EQ(got->collider, one[h].collider) << "ray " << i << " hit " << h;
+                            EXPECT_EQ(got->distance, one[h].distance) << "ray " << i << " hit " << h;
+                            EXPECT_EQ(got->normal, one[h].normal) << "ray " << i << " hit " << h;
+                        }
+                    }
                 }
+                EXPECT_TRUE(fan[2].empty() && fan[4].empty() && fan[5].empty() && fan[6].empty());
+                EXPECT_EQ(fan[0].size(), (ignore ? 2u : 3u) + (mask == Physics::DefaultRaycastLayers ? 1u : 0u) -
+                                             (triggers == QTI::Ignore ? 1u : 0u));
             }
-            EXPECT_TRUE(fan[2].empty() && fan[4].empty() && fan[5].empty() && fan[6].empty());
-            EXPECT_EQ(fan[0].size(), (ignore ? 2u : 3u) + (mask == Physics::DefaultRaycastLayers ? 1u : 0u));
         }
     }
     EXPECT_EQ(Physics::RaycastFan({0, 0, -1}, dirs, std::span<const float>(lengths, 1))[0].size(), 3u);
+}
+
+TEST_F(PhysicsTest, RayFanFromABodyFollowsTheSceneryAndTheBodiesAroundIt) {
+    // A sensor body casting three rays along +X, +Z and -Z, 10 m each, from inside its own box. Between
+    // casts the sensor moves a little and far, scenery comes, moves, changes layer and goes, and a body drives
+    // across a ray: each cast must give what RaycastAll gives, ray by ray.
+    GameObject& sensorGo = object("Sensor", {0, 0, 0});
+    sensorGo.AddComponent<BoxCollider>().setSize({1, 1, 1});
+    Rigidbody& sensor = sensorGo.AddComponent<Rigidbody>();
+    sensor.setIsKinematic(true);
+    staticBox("East", {8, 0, 0}, {1, 4, 4});
+    staticBox("North", {0, 0, 30}, {4, 4, 1});
+    Rigidbody& cart = dynamicBox("Cart", {0, 0, -40});
+    cart.setIsKinematic(true);
+    step();
+
+    const Vector3 dirs[] = {{1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    const float lengths[] = {10, 10, 10};
+    const int mask = ~(1 << 8);
+    std::vector<std::vector<RaycastHit>> fan;
+    // The first solid each ray meets, after checking every hit against RaycastAll.
+    auto cast = [&]() {
+        const Vector3 origin = sensorGo.transform().position();
+        Physics::RaycastFan(origin, dirs, lengths, fan, mask, QueryTriggerInteraction::Ignore, &sensor);
+        std::vector<std::string> first;
+        for (std::size_t i = 0; i < std::size(dirs); ++i) {
+            auto one = Physics::RaycastAll(origin, dirs[i], lengths[i], mask, QueryTriggerInteraction::Ignore, &sensor);
+            EXPECT_EQ(fan[i].size(), one.size()) << "ray " << i;
+            for (std::size_t h = 0; h < std::min(one.size(), fan[i].size()); ++h) {
+                EXPECT_EQ(fan[i][h].collider, one[h].collider) << "ray " << i << " hit " << h;
+                EXPECT_EQ(fan[i][h].distance, one[h].distance) << "ray " << i << " hit " << h;
+                EXPECT_EQ(fan[i][h].normal, one[h].normal) << "ray " << i << " hit " << h;
+                EXPECT_EQ(fan[i][h].point, one[h].point) << "ray " << i << " hit " << h;
+            }
+            first.push_back(fan[i].empty() ? "" : fan[i][0].gameObject->name);
+        }
+        return first;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(cast(), (Names{"East", "", ""}));
+
+    // A little way along: the kept scenery still serves, and North is still out of reach.
+    sensorGo.transform().setPosition({0, 0, 1});
+    step();
+    EXPECT_EQ(cast(), (Names{"East", "", ""}));
+
+    // New scenery, and scenery moved, within the kept box; then a piece off the mask, changed with no step.
+    BoxCollider& south = staticBox("South", {0, 0, -6}, {4, 4, 1});
+    step();
+    EXPECT_EQ(cast(), (Names{"East", "", "South"}));
+    GameObject::Find("North")->transform().setPosition({0, 0, 9});
+    step();
+    EXPECT_EQ(cast(), (Names{"East", "North", "South"}));
+    south.gameObject().layer = 8;
+    EXPECT_EQ(cast(), (Names{"East", "North", ""}));
+    Object::Destroy(GameObject::Find("East"));
+    step();
+    EXPECT_EQ(cast(), (Names{"", "North", ""}));
+
+    // A body moves into the +X ray, in front of where East stood.
+    cart.transform().setPosition({5, 0, 1});
+    step();
+    EXPECT_EQ(cast(), (Names{"Cart", "North", ""}));
+
+    // Far away, then back: the kept scenery is looked up afresh each time.
+    sensorGo.transform().setPosition({200, 0, 0});
+    step();
+    EXPECT_EQ(cast(), (Names{"", "", ""}));
+    sensorGo.transform().setPosition({0, 0, 1});
+    step();
+    EXPECT_EQ(cast(), (Names{"Cart", "North", ""}));
 }
 
 TEST_F(QueryTest, OverlapSphereFindsWhatTouchesIt) {
