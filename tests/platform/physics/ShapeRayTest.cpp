@@ -26,19 +26,25 @@ struct RayCase {
     Expect expect;
 };
 
-/// The ray through Raycast, RaycastAll and RaycastFan: the three agree exactly, and meet what is expected.
-void checkRay(const RayCase& c) {
+/// The ray through Raycast, RaycastAll and RaycastFan (also cast from `caster`, a body far away, as a car
+/// casts its sensors, keeping the scenery round it): all agree exactly, and meet what is expected.
+void checkRay(const RayCase& c, const Rigidbody& caster) {
     SCOPED_TRACE(c.what);
     RaycastHit hit;
     bool found = Physics::Raycast(c.origin, c.direction, hit, c.maxDistance);
     auto all = Physics::RaycastAll(c.origin, c.direction, c.maxDistance);
     const float lengths[] = {c.maxDistance};
-    auto fan = Physics::RaycastFan(c.origin, std::span<const Vector3>(&c.direction, 1), lengths);
+    const std::span<const Vector3> directions(&c.direction, 1);
+    auto fan = Physics::RaycastFan(c.origin, directions, lengths);
+    auto bodyFan = Physics::RaycastFan(c.origin, directions, lengths, Physics::DefaultRaycastLayers,
+                                       QueryTriggerInteraction::Ignore, &caster);
     ASSERT_EQ(fan.size(), 1u);
+    ASSERT_EQ(bodyFan.size(), 1u);
     if (c.expect.name.empty()) {
         EXPECT_FALSE(found);
         EXPECT_TRUE(all.empty());
         EXPECT_TRUE(fan[0].empty());
+        EXPECT_TRUE(bodyFan[0].empty());
         return;
     }
     ASSERT_TRUE(found);
@@ -48,17 +54,27 @@ void checkRay(const RayCase& c) {
     expectNear(hit.point, c.origin + c.direction.normalized() * c.expect.distance, 1e-4f);
     ASSERT_EQ(all.size(), 1u);
     ASSERT_EQ(fan[0].size(), 1u);
-    for (const RaycastHit* other : {&all[0], &fan[0][0]}) {
+    ASSERT_EQ(bodyFan[0].size(), 1u);
+    for (const RaycastHit* other : {&all[0], &fan[0][0], &bodyFan[0][0]}) {
         EXPECT_EQ(other->collider, hit.collider);
         EXPECT_EQ(other->distance, hit.distance);
         EXPECT_EQ(other->normal, hit.normal);
     }
 }
 
+/// A kinematic body far below everything, for the fans cast from a body.
+Rigidbody& farBody(PhysicsTest& t) {
+    Rigidbody& rb = t.dynamicBox("Caster", {0, -500, 0});
+    rb.setIsKinematic(true);
+    return rb;
+}
+
 }  // namespace
 
 TEST_F(PhysicsTest, RaysMeetTheSharpBoxOfTheCollidersSize) {
+    const Rigidbody& caster = farBody(*this);
     staticBox("Crate", {0, 0, 0}, {2, 1, 4});  // half sizes 1, 0.5, 2
+    step();
     const float r2 = std::sqrt(2.0f);
     const RayCase cases[] = {
         {"onto a face", {5, 0.2f, 0.3f}, {-1, 0, 0}, 100, {"Crate", 4, {1, 0, 0}}},
@@ -77,12 +93,13 @@ TEST_F(PhysicsTest, RaysMeetTheSharpBoxOfTheCollidersSize) {
         {"from the face, inwards", {1, 0, 0}, {-1, 0, 0}, 100, {"Crate", 0, {1, 0, 0}}},
         {"from the face, outwards", {1, 0, 0}, {1, 0, 0}, 100, {}},
     };
-    for (const RayCase& c : cases) checkRay(c);
+    for (const RayCase& c : cases) checkRay(c, caster);
 }
 
 TEST_F(PhysicsTest, RaysMeetSpheresAndCapsulesOnTheirCurves) {
     // Shapes 10 m apart along x, rays 6 m long: each ray can meet only the shape it is aimed at.
     const float reach = 6;
+    const Rigidbody& caster = farBody(*this);
     object("Ball", {10, 0, 0}).AddComponent<SphereCollider>().setRadius(1);
     std::vector<RayCase> cases = {
         {"sphere, through the centre", {10, 5, 0}, {0, -1, 0}, reach, {"Ball", 4, {0, 1, 0}}},
@@ -114,7 +131,8 @@ TEST_F(PhysicsTest, RaysMeetSpheresAndCapsulesOnTheirCurves) {
         cases.push_back({"capsule, past the end", centre + side * 5 + along * 2.01f, -side, reach, {}});
         cases.push_back({"capsule, from inside the end", centre + along * 1.8f, -along, reach, {}});
     }
-    for (const RayCase& c : cases) checkRay(c);
+    step();
+    for (const RayCase& c : cases) checkRay(c, caster);
 }
 
 TEST_F(PhysicsTest, RaysMeetTheRightChildOfARotatedBody) {
@@ -130,6 +148,7 @@ TEST_F(PhysicsTest, RaysMeetTheRightChildOfARotatedBody) {
     GameObject& knob = object("Knob", {}, &rig.transform());
     knob.transform().setLocalPosition({-2, 0.5f, 0});
     knob.AddComponent<SphereCollider>().setRadius(0.5f);
+    const Rigidbody& caster = farBody(*this);
     step();
 
     const Vector3 p = plank.transform().position(), k = knob.transform().position();
@@ -143,7 +162,7 @@ TEST_F(PhysicsTest, RaysMeetTheRightChildOfARotatedBody) {
         {"knob, from above in the body's frame", k + up * 3, -up, 100, {"Knob", 2.5f, up}},
         {"from inside the plank", p, length, 1.4f, {}},
     };
-    for (const RayCase& c : cases) checkRay(c);
+    for (const RayCase& c : cases) checkRay(c, caster);
 
     // From the knob's far side through both children: the knob first, then the plank, each named.
     const Vector3 toPlank = (p - k).normalized();
