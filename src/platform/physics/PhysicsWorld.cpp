@@ -932,14 +932,16 @@ struct PhysicsWorld::Impl {
         std::vector<const btCollisionObject*> list;  // by broadphase number
     };
     std::vector<FanScenery> fanScenery;  // by body slot
-    /// One ray of a fan, with what the broadphase's slab test needs of it.
+    /// One ray of a fan; its box and what the broadphase's slab test needs of it are worked out only once an
+    /// object's box comes near the fan, and then near the ray.
     struct FanRay {
         std::size_t index;
         Vector3 dir;
         float length;
-        btVector3 from, to, inverse;
+        btVector3 to, lo, hi, inverse;
         unsigned signs[3];
         btScalar lambdaMax;
+        bool box, slab;
     };
     std::vector<FanRay> fanRays;
     std::vector<const btCollisionObject*> fanObjects, fanBodies;
@@ -2009,43 +2011,64 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
 
     Impl& w = *impl_;
     std::vector<Impl::FanRay>& rays = w.fanRays;
-    rays.clear();
+    if (rays.size() < n) rays.resize(n);
+    std::size_t count = 0;
     const btVector3 from = bt(origin);
     btVector3 lo = from, hi = from;
     for (std::size_t i = 0; i < n; ++i) {
         Vector3 dir = directions[i].normalized();
         float maxDistance = maxDistances[i];
         if (!dir.isFinite() || dir == Vector3{} || std::isnan(maxDistance) || maxDistance <= 0.0f) continue;
-        Impl::FanRay& r = rays.emplace_back();
+        Impl::FanRay& r = rays[count++];
         r.index = i;
         r.dir = dir;
         r.length = std::min(maxDistance, 1.0e6f);
-        r.from = from;
         r.to = bt(origin + dir * r.length);
-        // The same slab test the broadphase's own ray walk makes, against each object's box.
-        btVector3 d = (r.to - r.from).normalized();
-        for (int k = 0; k < 3; ++k) {
-            r.inverse[k] = d[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[k];
-            r.signs[k] = r.inverse[k] < 0.0;
-        }
-        r.lambdaMax = d.dot(r.to - r.from);
+        r.box = r.slab = false;
         lo.setMin(r.to);
         hi.setMax(r.to);
     }
-    if (rays.empty()) return;
+    if (count == 0) return;
 
     // One look-up of the objects around every ray; each ray then meets only those its path crosses.
     w.gatherFan(lo, hi, f);
     if (w.fanObjects.empty()) return;
+    // Rounding lets the slab test pass a box a hair beyond a ray's ends: each ray's own box is widened by far
+    // more than that (a centimetre, and more far from the origin), so it never turns away what the slab test
+    // would take.
+    const btScalar reach = maxAbs(origin);
     Impl::EveryRay ray(w, f);
-    for (const Impl::FanRay& r : rays) {
+    for (std::size_t k = 0; k < count; ++k) {
+        Impl::FanRay& r = rays[k];
         ray.hits.clear();
         for (const btCollisionObject* o : w.fanObjects) {
             const btBroadphaseProxy* p = o->getBroadphaseHandle();
+            if (!r.box) {
+                const btScalar slack = 0.01f + 1e-5f * (reach + r.length);
+                const btVector3 pad(slack, slack, slack);
+                r.lo = from;
+                r.lo.setMin(r.to);
+                r.lo -= pad;
+                r.hi = from;
+                r.hi.setMax(r.to);
+                r.hi += pad;
+                r.box = true;
+            }
+            if (!TestAabbAgainstAabb2(r.lo, r.hi, p->m_aabbMin, p->m_aabbMax)) continue;
+            if (!r.slab) {
+                // The same slab test the broadphase's own ray walk makes, against each object's box.
+                btVector3 d = (r.to - from).normalized();
+                for (int a = 0; a < 3; ++a) {
+                    r.inverse[a] = d[a] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[a];
+                    r.signs[a] = r.inverse[a] < 0.0;
+                }
+                r.lambdaMax = d.dot(r.to - from);
+                r.slab = true;
+            }
             btVector3 bounds[2] = {p->m_aabbMin, p->m_aabbMax};
             btScalar tmin = 1.0;
-            if (!btRayAabb2(r.from, r.inverse, r.signs, bounds, tmin, 0.0, r.lambdaMax)) continue;
-            Impl::castObject(r.from, r.to, o, ray);
+            if (!btRayAabb2(from, r.inverse, r.signs, bounds, tmin, 0.0, r.lambdaMax)) continue;
+            Impl::castObject(from, r.to, o, ray);
         }
         if (!ray.hits.empty()) w.listHits(ray.hits, origin, r.dir, r.length, out[r.index]);
     }
