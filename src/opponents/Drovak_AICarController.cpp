@@ -275,6 +275,7 @@ void Drovak_AICarController::FixedRaycasts() {
     float sum = 0.0f;
     bool any = false;
     for (std::size_t i = 0; i < count; ++i) {
+        if (rayHits_[i].empty()) continue;  // the common case: nothing in the way
         // A hit counts even where it contributes nothing (at the very end of the ray).
         if (auto v = rayValue(rayHits_[i], rays[i].length, rays[i].aim.nearValue)) {
             sum += *v;

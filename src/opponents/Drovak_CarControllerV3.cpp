@@ -59,7 +59,8 @@ float Drovak_CarControllerV3::forwardSpeed() const {
 void Drovak_CarControllerV3::FixedUpdate() {
     float dt = Time::deltaTime();
     // The pose and velocity as this step starts, read once: every part below needs them.
-    pose_ = {transform().position(), transform().rotation()};
+    const Quaternion rotation = transform().rotation();
+    pose_ = {transform().position(), rotation, rotation * Vector3::up()};
     Vector3 velocity = rigid_ ? rigid_->velocity() : Vector3::zero();
     speed = finiteOr0(velocity.magnitude() * kMsToKmh);
     forward_ = finiteOr0(Vector3::Dot(velocity, pose_.rotation * Vector3::forward()));
@@ -219,7 +220,7 @@ void Drovak_CarControllerV3::applySteering() {
 void Drovak_CarControllerV3::applyAntiRoll(WheelCollider* left, WheelCollider* right) {
     if (!rigid_ || !left || !right || tuning.antiRoll <= 0.0f) return;
     float force = (left->compression() - right->compression()) * tuning.antiRoll;
-    Vector3 up = pose_.rotation * Vector3::up();
+    const Vector3 up = pose_.up;
     // The more compressed side is held up and the other pulled down, which resists the roll.
     if (left->isGrounded()) rigid_->AddForceAtPosition(up * force, wheelPosition(*left));
     if (right->isGrounded()) rigid_->AddForceAtPosition(up * -force, wheelPosition(*right));
@@ -233,7 +234,7 @@ Vector3 Drovak_CarControllerV3::wheelPosition(const WheelCollider& w) const {
 }
 
 void Drovak_CarControllerV3::rightIfOver(float dt) {
-    const bool over = (pose_.rotation * Vector3::up()).y < kOverUp && speed < kStillSpeed;
+    const bool over = pose_.up.y < kOverUp && speed < kStillSpeed;
     if (!rigid_ || !canControl || tuning.rightingTime <= 0.0f || !over) {
         overTimer_ = 0.0f;
         return;
@@ -247,7 +248,7 @@ void Drovak_CarControllerV3::setUpright() {
     Vector3 nose = pose_.rotation * Vector3::forward();
     nose.y = 0;
     // A car standing on its nose or tail has no heading left in its nose: its roof points the old way.
-    if (nose.sqrMagnitude() < 0.01f) nose = Vector3::Scale(pose_.rotation * Vector3::up(), {1, 0, 1});
+    if (nose.sqrMagnitude() < 0.01f) nose = Vector3::Scale(pose_.up, {1, 0, 1});
     if (nose.sqrMagnitude() < 1e-6f) nose = Vector3::forward();
     const Vector3 lift = Vector3::up() * (tuning.RideHeight() + tuning.bodySize.y);
     transform().SetPositionAndRotation(pose_.position + lift, Quaternion::LookRotation(nose.normalized()));
@@ -261,5 +262,5 @@ void Drovak_CarControllerV3::applyDownforce() {
     for (WheelCollider* w : {FrontLeftWheelCollider, FrontRightWheelCollider, RearLeftWheelCollider,
                              RearRightWheelCollider})
         grounded = grounded || (w && w->isGrounded());
-    if (grounded) rigid_->AddForce(pose_.rotation * Vector3::up() * (-tuning.downforce * speed * speed));
+    if (grounded) rigid_->AddForce(pose_.up * (-tuning.downforce * speed * speed));
 }

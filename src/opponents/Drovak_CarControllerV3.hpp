@@ -62,10 +62,11 @@ private:
     };
 
     using Wheels = std::array<eng::WheelCollider*, 4>;
-    /// Where the car's body and nose were as this step started.
+    /// Where the car's body and nose were as this step started, and its up axis then.
     struct Pose {
         eng::Vector3 position;
         eng::Quaternion rotation;
+        eng::Vector3 up;
     };
 
     /// The four wheels, front left, front right, rear left, rear right (unset ones null).
