@@ -2009,11 +2009,21 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
     const int skipped = ignore && ignore->world_ == this ? ignore->slot_ : -1;
     QueryFilter f{layerMask, triggers == QueryTriggerInteraction::Collide, skipped};
 
+    // First the objects round the origin as far as the longest ray reaches, whichever way the rays point:
+    // most fans find none there and need no ray worked out at all.
+    float longest = 0.0f;
+    for (std::size_t i = 0; i < n; ++i)
+        if (maxDistances[i] > longest) longest = std::min(maxDistances[i], 1.0e6f);  // NaN is never greater
+    if (longest <= 0.0f) return;
     Impl& w = *impl_;
+    const btVector3 from = bt(origin);
+    const btScalar around = longest * 1.001f + 0.01f;  // a unit direction's rounding stays well inside
+    w.gatherFan(from - btVector3(around, around, around), from + btVector3(around, around, around), f);
+    if (w.fanObjects.empty()) return;
+
     std::vector<Impl::FanRay>& rays = w.fanRays;
     if (rays.size() < n) rays.resize(n);
     std::size_t count = 0;
-    const btVector3 from = bt(origin);
     btVector3 lo = from, hi = from;
     for (std::size_t i = 0; i < n; ++i) {
         Vector3 dir = directions[i].normalized();
@@ -2030,8 +2040,10 @@ void PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> direction
     }
     if (count == 0) return;
 
-    // One look-up of the objects around every ray; each ray then meets only those its path crosses.
-    w.gatherFan(lo, hi, f);
+    // Of those, the ones the broadphase would report for the box round every ray; each ray then meets only
+    // those its path crosses.
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    std::erase_if(w.fanObjects, [&](const btCollisionObject* o) { return !Intersect(filedBox(o), box); });
     if (w.fanObjects.empty()) return;
     // Rounding lets the slab test pass a box a hair beyond a ray's ends: each ray's own box is widened by far
     // more than that (a centimetre, and more far from the origin), so it never turns away what the slab test
