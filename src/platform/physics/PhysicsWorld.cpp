@@ -922,9 +922,9 @@ struct PhysicsWorld::Impl {
     /// creation order.
     void listHits(std::vector<EveryRayHit>& hits, Vector3 origin, Vector3 dir, float length,
                   std::vector<RaycastHit>& out) const;
-    /// Static scenery around the fans one body casts (a car's sensors), from a box padded round a fan: while
-    /// a fan's box stays inside the padded box and no scenery has come, gone or moved, the list still holds
-    /// every piece the fan's box can meet, and the broadphase is not asked again.
+    /// Static scenery around the fans one body casts (a car's sensors), from a box padded round the box a fan
+    /// asks about: while later fans ask about boxes inside it and no scenery has come, gone or moved, the list
+    /// still holds every piece their boxes can meet, and the broadphase is not asked again.
     struct FanScenery {
         btVector3 lo, hi;
         std::uint64_t generation = 0;
@@ -1951,7 +1951,7 @@ void PhysicsWorld::Impl::gatherFan(const btVector3& lo, const btVector3& hi, con
     bool inside = lo.x() >= near.lo.x() && lo.y() >= near.lo.y() && lo.z() >= near.lo.z() && hi.x() <= near.hi.x() &&
                   hi.y() <= near.hi.y() && hi.z() <= near.hi.z();
     if (!near.valid || near.generation != sceneryGeneration || !inside) {
-        constexpr btScalar kPad = 4.0f;  // metres round the fan: a refresh every few metres of travel
+        constexpr btScalar kPad = 4.0f;  // metres round the box: a refresh every few metres of travel
         const btVector3 pad(kPad, kPad, kPad);
         struct Collect : btBroadphaseAabbCallback {
             std::vector<const btCollisionObject*>* out;
@@ -1980,7 +1980,7 @@ void PhysicsWorld::Impl::gatherFan(const btVector3& lo, const btVector3& hi, con
         if (!o->getBroadphaseHandle()) continue;  // none while the body is out of Bullet's world
         if (Intersect(filedBox(o), box) && mayAccept(f, o)) fanBodies.push_back(o);
     }
-    std::sort(fanBodies.begin(), fanBodies.end(), byBroadphaseNumber);
+    if (fanBodies.size() > 1) std::sort(fanBodies.begin(), fanBodies.end(), byBroadphaseNumber);
     auto body = fanBodies.cbegin();
     for (const btCollisionObject* piece : near.list) {
         if (!Intersect(filedBox(piece), box) || !mayAccept(f, piece)) continue;
