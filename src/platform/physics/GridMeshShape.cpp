@@ -10,7 +10,12 @@
 // Each triangle once. A box query reports a triangle only from the cell holding the low corner of (its box ∩
 // the query box): that cell is the larger of the two low cells on each axis, an integer test that cannot
 // disagree with the cell range being walked. A ray walks the cells its X/Z path crosses, nearest first
-// (Amanatides–Woo), and marks the triangles it has reported with the walk's number.
+// (Amanatides–Woo), and marks the triangles it has tested with the walk's number.
+//
+// Rays are the wheels' ground query, a few hundred thousand a race. Each triangle keeps its corners, its
+// normal and its plane from the build, and a ray tests it here rather than through the callback's virtual
+// processTriangle, which would rebuild all of that per triangle; the arithmetic is the callback's own, so a hit
+// is the same to the bit.
 #include "platform/physics/GridMeshShape.hpp"
 
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
@@ -64,6 +69,12 @@ void GridMeshShape::build() {
         const btVector3& v1 = vertices_[static_cast<std::size_t>(indices_[3 * t + 1])];
         const btVector3& v2 = vertices_[static_cast<std::size_t>(indices_[3 * t + 2])];
         Triangle& tr = triangles_[static_cast<std::size_t>(t)];
+        tr.corners[0] = v0;
+        tr.corners[1] = v1;
+        tr.corners[2] = v2;
+        tr.normal = (v1 - v0).cross(v2 - v0);
+        tr.plane = v0.dot(tr.normal);
+        tr.edgeTolerance = tr.normal.length2() * btScalar(-0.0001);
         tr.lo = v0;
         tr.lo.setMin(v1);
         tr.lo.setMin(v2);
@@ -132,17 +143,40 @@ int GridMeshShape::cellZ(btScalar z) const {
 }
 
 void GridMeshShape::report(btTriangleCallback* callback, int t) const {
-    btVector3 corners[3] = {vertices_[static_cast<std::size_t>(indices_[3 * t])],
-                            vertices_[static_cast<std::size_t>(indices_[3 * t + 1])],
-                            vertices_[static_cast<std::size_t>(indices_[3 * t + 2])]};
+    btVector3 corners[3];
+    std::copy_n(triangles_[static_cast<std::size_t>(t)].corners, 3, corners);
     callback->processTriangle(corners, 0, t);
+}
+
+// The test Bullet's triangle ray callback makes, to the same rounding, so a hit is the one its
+// processTriangle would report; the normal, plane and edge tolerance come ready from the build.
+void GridMeshShape::rayTriangle(btTriangleRaycastCallback& callback, int t) const {
+    const Triangle& tr = triangles_[static_cast<std::size_t>(t)];
+    const btVector3& n = tr.normal;
+    const btScalar from = n.dot(callback.m_from) - tr.plane, to = n.dot(callback.m_to) - tr.plane;
+    if (from * to >= btScalar(0)) return;  // both ends on one side of the plane
+    if ((callback.m_flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0 && from <= btScalar(0)) return;
+    const btScalar fraction = from / (from - to);
+    if (!(fraction < callback.m_hitFraction)) return;
+    btVector3 point;
+    point.setInterpolate3(callback.m_from, callback.m_to, fraction);
+    const btVector3 p0 = tr.corners[0] - point, p1 = tr.corners[1] - point;
+    if (p0.cross(p1).dot(n) < tr.edgeTolerance) return;
+    const btVector3 p2 = tr.corners[2] - point;
+    if (p1.cross(p2).dot(n) < tr.edgeTolerance || p2.cross(p0).dot(n) < tr.edgeTolerance) return;
+    btVector3 unit = n;
+    unit.normalize();
+    // Seen from behind, the normal is turned to face the ray unless the callback asks for it as it is.
+    if ((callback.m_flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && from <= btScalar(0))
+        unit = -unit;
+    callback.m_hitFraction = callback.reportHit(unit, fraction, 0, t);
 }
 
 void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                                         const btVector3& aabbMax) const {
     if (triangles_.empty() || !TestAabbAgainstAabb2(aabbMin, aabbMax, lo_, hi_)) return;
-    boxTriangles(callback, aabbMin, aabbMax, cellX(aabbMin.x()), cellX(aabbMax.x()), cellZ(aabbMin.z()),
-                 cellZ(aabbMax.z()));
+    boxTriangles(aabbMin, aabbMax, cellX(aabbMin.x()), cellX(aabbMax.x()), cellZ(aabbMin.z()), cellZ(aabbMax.z()),
+                 [&](int t) { report(callback, t); });
 }
 
 bool GridMeshShape::mayMeet(const btVector3& aabbMin, const btVector3& aabbMax) const {
@@ -156,8 +190,9 @@ bool GridMeshShape::mayMeet(const btVector3& aabbMin, const btVector3& aabbMax) 
     return false;
 }
 
-void GridMeshShape::boxTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax,
-                                 int x0, int x1, int z0, int z1) const {
+template <class Visit>
+void GridMeshShape::boxTriangles(const btVector3& aabbMin, const btVector3& aabbMax, int x0, int x1, int z0, int z1,
+                                 Visit&& visit) const {
     if (x0 == x1 && z0 == z1) {
         // One cell: every triangle listed in it has its low cell at or before it, so none is another cell's.
         const std::size_t c = static_cast<std::size_t>(z0) * cellsX_ + x0;
@@ -165,7 +200,7 @@ void GridMeshShape::boxTriangles(btTriangleCallback* callback, const btVector3& 
         for (int k = cellStart_[c], end = cellStart_[c + 1]; k < end; ++k) {
             const int t = cellTriangles_[static_cast<std::size_t>(k)];
             const Triangle& tr = triangles_[static_cast<std::size_t>(t)];
-            if (TestAabbAgainstAabb2(tr.lo, tr.hi, aabbMin, aabbMax)) report(callback, t);
+            if (TestAabbAgainstAabb2(tr.lo, tr.hi, aabbMin, aabbMax)) visit(t);
         }
         return;
     }
@@ -177,7 +212,7 @@ void GridMeshShape::boxTriangles(btTriangleCallback* callback, const btVector3& 
                 const int t = cellTriangles_[static_cast<std::size_t>(k)];
                 const Triangle& tr = triangles_[static_cast<std::size_t>(t)];
                 if (std::max(x0, tr.cellX) != x || std::max(z0, tr.cellZ) != z) continue;  // another cell's
-                if (TestAabbAgainstAabb2(tr.lo, tr.hi, aabbMin, aabbMax)) report(callback, t);
+                if (TestAabbAgainstAabb2(tr.lo, tr.hi, aabbMin, aabbMax)) visit(t);
             }
         }
 }
@@ -196,7 +231,8 @@ void GridMeshShape::processRay(btTriangleRaycastCallback& callback) const {
     {
         const int x0 = cellX(lo.x()), x1 = cellX(hi.x()), z0 = cellZ(lo.z()), z1 = cellZ(hi.z());
         if ((x1 - x0 + 1) * (z1 - z0 + 1) <= kRayBoxCells) {
-            if (TestAabbAgainstAabb2(lo, hi, lo_, hi_)) boxTriangles(&callback, lo, hi, x0, x1, z0, z1);
+            if (TestAabbAgainstAabb2(lo, hi, lo_, hi_))
+                boxTriangles(lo, hi, x0, x1, z0, z1, [&](int t) { rayTriangle(callback, t); });
             return;
         }
     }
@@ -259,7 +295,7 @@ void GridMeshShape::processRay(btTriangleRaycastCallback& callback) const {
                 const Triangle& tr = triangles_[static_cast<std::size_t>(t)];
                 if (!TestAabbAgainstAabb2(tr.lo, tr.hi, lo, hi)) continue;  // may still meet it further on
                 seen_[static_cast<std::size_t>(t)] = walk_;
-                report(&callback, t);
+                rayTriangle(callback, t);
             }
         }
         if (leave >= t1) break;

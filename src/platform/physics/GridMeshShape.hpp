@@ -25,8 +25,11 @@ public:
     /// False when `processAllTriangles` would hand the box no triangle: it misses the mesh, or every cell
     /// under it holds road wholly above or below it. True when it may hand some.
     bool mayMeet(const btVector3& aabbMin, const btVector3& aabbMax) const;
-    /// The triangles the segment from `callback.m_from` to `callback.m_to` may cross, once each, nearest cells
-    /// first; stops once the callback's hit fraction lies before the next cell. Not for concurrent use.
+    /// The segment from `callback.m_from` to `callback.m_to` against the triangles it may cross, once each,
+    /// nearest cells first; stops once the callback's hit fraction lies before the next cell. Each triangle is
+    /// tested here, with the arithmetic and flags of the callback's own `processTriangle` (which is not
+    /// called), and each hit nearer than the hit fraction goes to `reportHit`, whose answer becomes the new
+    /// hit fraction. Not for concurrent use.
     void processRay(btTriangleRaycastCallback& callback) const;
 
     void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override;
@@ -41,17 +44,25 @@ public:
 
 private:
     struct Triangle {
-        btVector3 lo, hi;  // box
-        int cellX, cellZ;  // cell of the box's low corner
+        btVector3 lo, hi;        // box
+        btVector3 corners[3];    // as the indices give them
+        btVector3 normal;        // (corner 1 − corner 0) × (corner 2 − corner 0), not normalised
+        btScalar plane;          // corner 0 · normal
+        btScalar edgeTolerance;  // how far outside an edge a ray still counts as a hit, scaled as the normal
+        int cellX, cellZ;        // cell of the box's low corner
     };
 
     void build();
     int cellX(btScalar x) const;
     int cellZ(btScalar z) const;
     void report(btTriangleCallback* callback, int t) const;
-    /// The box query over cells x0..x1 by z0..z1, the cells of the box's corners.
-    void boxTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax, int x0,
-                      int x1, int z0, int z1) const;
+    /// The ray test of `callback` against triangle t.
+    void rayTriangle(btTriangleRaycastCallback& callback, int t) const;
+    /// The box query over cells x0..x1 by z0..z1, the cells of the box's corners: `visit(t)` for each
+    /// triangle whose box meets it.
+    template <class Visit>
+    void boxTriangles(const btVector3& aabbMin, const btVector3& aabbMax, int x0, int x1, int z0, int z1,
+                      Visit&& visit) const;
 
     std::vector<btVector3> base_, vertices_;  // as given; scaled
     std::vector<int> indices_;

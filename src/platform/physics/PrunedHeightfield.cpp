@@ -156,23 +156,36 @@ bool PrunedHeightfield::castShort(const btVector3& a, const btVector3& b, btScal
     int z0 = static_cast<int>(std::floor(std::min(az, bz))), z1 = static_cast<int>(std::floor(std::max(az, bz)));
     x0 = std::max(x0, 0), z0 = std::max(z0, 0);
     x1 = std::min(x1, columns_ - 2), z1 = std::min(z1, rows_ - 2);
-    handled = (x1 - x0 + 1) * (z1 - z0 + 1) <= 16;
+    // Wholly off the grid: no ground there to meet.
+    handled = x0 > x1 || z0 > z1 || (x1 - x0 + 1) * (z1 - z0 + 1) <= 16;
     if (!handled || x0 > x1 || z0 > z1) return false;
-    btVector3 dir = b - a;
+    const btVector3 dir = b - a;
     fraction = 1.0f;
     bool hit = false;
-    for (int z = z0; z <= z1; ++z)
+    // A triangle whose corners all lie above the segment's top or below its bottom cannot meet it; the slack
+    // covers the rounding of a hit found right at a corner's height.
+    const float slack = 1e-4f * (1.0f + std::max(std::fabs(a.y()), std::fabs(b.y())));
+    const float top = std::max(a.y(), b.y()) + slack, bottom = std::min(a.y(), b.y()) - slack;
+    auto misses = [&](float h0, float h1, float h2) {
+        return (h0 > top && h1 > top && h2 > top) || (h0 < bottom && h1 < bottom && h2 < bottom);
+    };
+    for (int z = z0; z <= z1; ++z) {
+        const float* row = heights_ + static_cast<std::size_t>(z) * columns_;
+        const float* next = row + columns_;
+        const float z0Pos = (z - (rows_ - 1) * 0.5f) * spacingZ_, z1Pos = (z + 1 - (rows_ - 1) * 0.5f) * spacingZ_;
         for (int x = x0; x <= x1; ++x) {
-            btVector3 v00 = vertexAt(x, z), v01 = vertexAt(x, z + 1), v10 = vertexAt(x + 1, z), v11 = vertexAt(x + 1, z + 1);
-            hit |= triangle(a, dir, v00, v01, v10, fraction, normal);
-            hit |= triangle(a, dir, v10, v01, v11, fraction, normal);
+            // The vertices' heights, straight from the samples.
+            const float h00 = row[x] - middle_, h10 = row[x + 1] - middle_;
+            const float h01 = next[x] - middle_, h11 = next[x + 1] - middle_;
+            const bool first = !misses(h00, h01, h10), second = !misses(h10, h01, h11);
+            if (!first && !second) continue;
+            const float x0Pos = (x - (columns_ - 1) * 0.5f) * spacingX_, x1Pos = (x + 1 - (columns_ - 1) * 0.5f) * spacingX_;
+            const btVector3 v00(x0Pos, h00, z0Pos), v01(x0Pos, h01, z1Pos), v10(x1Pos, h10, z0Pos), v11(x1Pos, h11, z1Pos);
+            if (first) hit |= triangle(a, dir, v00, v01, v10, fraction, normal);
+            if (second) hit |= triangle(a, dir, v10, v01, v11, fraction, normal);
         }
+    }
     return hit;
-}
-
-btVector3 PrunedHeightfield::vertexAt(int x, int z) const {
-    return {(x - (columns_ - 1) * 0.5f) * spacingX_, getRawHeightFieldValue(x, z) - middle_,
-            (z - (rows_ - 1) * 0.5f) * spacingZ_};
 }
 
 /// Segment against one triangle (both faces); keeps the nearer hit, its normal facing the segment's start.

@@ -36,7 +36,6 @@ private:
     Cells cellsUnder(const btVector3& aabbMin, const btVector3& aabbMax) const;
     /// Whether some chunk under `cells` reaches the heights bottom..top.
     bool chunksMeet(const Cells& cells, btScalar bottom, btScalar top) const;
-    btVector3 vertexAt(int x, int z) const;
     static bool triangle(const btVector3& a, const btVector3& dir, const btVector3& p0, const btVector3& p1,
                          const btVector3& p2, btScalar& fraction, btVector3& normal);
 

@@ -110,22 +110,33 @@ double bruteRay(const std::vector<btVector3>& v, const std::vector<int>& idx, bt
     return best;
 }
 
-/// A ray callback that either keeps every triangle (no hit ever shortens the ray) or only the nearest hit.
+/// A ray callback that either keeps every hit (no hit ever shortens the ray) or only the nearest one.
 struct RayRecorder : btTriangleRaycastCallback {
-    RayRecorder(const btVector3& from, const btVector3& to, bool nearestOnly)
-        : btTriangleRaycastCallback(from, to), nearestOnly(nearestOnly) {}
-    void processTriangle(btVector3* t, int part, int index) override {
-        seen.push_back(index);
-        btTriangleRaycastCallback::processTriangle(t, part, index);
-    }
-    btScalar reportHit(const btVector3&, btScalar fraction, int, int) override {
-        nearest = std::min(nearest, fraction);
+    RayRecorder(const btVector3& from, const btVector3& to, bool nearestOnly, unsigned flags = 0)
+        : btTriangleRaycastCallback(from, to, flags), nearestOnly(nearestOnly) {}
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int part, int index) override {
+        hits.push_back(index);
+        wrongPart |= part != 0;
+        if (fraction < nearest) nearest = fraction, nearestNormal = normal, nearestIndex = index;
         return nearestOnly ? fraction : m_hitFraction;
     }
-    bool nearestOnly;
-    std::vector<int> seen;
+    bool nearestOnly, wrongPart = false;
+    std::vector<int> hits;
     btScalar nearest = 2;
+    btVector3 nearestNormal{0, 0, 0};
+    int nearestIndex = -1;
 };
+
+/// Bullet's own triangle ray test handed every triangle of the mesh: every hit it finds.
+RayRecorder bulletsHits(const std::vector<btVector3>& v, const std::vector<int>& idx, btVector3 p, btVector3 q,
+                        unsigned flags) {
+    RayRecorder all(p, q, false, flags);
+    for (std::size_t t = 0; t * 3 < idx.size(); ++t) {
+        btVector3 corners[3] = {v[idx[3 * t]], v[idx[3 * t + 1]], v[idx[3 * t + 2]]};
+        all.processTriangle(corners, 0, static_cast<int>(t));
+    }
+    return all;
+}
 
 bool hasDuplicates(std::vector<int> v) {
     std::sort(v.begin(), v.end());
@@ -199,7 +210,7 @@ TEST(GridMeshShapeTest, OneHugeTriangleAmongSmallOnesIsReportedOnce) {
     }
 }
 
-TEST(GridMeshShapeTest, RaysMeetEveryTriangleTheyCrossOnceAndFindTheNearestHit) {
+TEST(GridMeshShapeTest, RaysHitEveryTriangleTheyCrossOnceAndFindTheNearestHitAsBulletDoes) {
     Strip strip = windingStrip();
     std::vector<btVector3> v = btVertices(strip);
     GridMeshShape shape(v, strip.triangles);
@@ -234,17 +245,32 @@ TEST(GridMeshShapeTest, RaysMeetEveryTriangleTheyCrossOnceAndFindTheNearestHit) 
         double nearest = bruteRay(v, strip.triangles, p, q, &crossed);
         RayRecorder every(p, q, false);
         shape.processRay(every);
-        EXPECT_FALSE(hasDuplicates(every.seen)) << i;
-        std::sort(every.seen.begin(), every.seen.end());
-        for (int t : crossed) EXPECT_TRUE(std::binary_search(every.seen.begin(), every.seen.end(), t)) << i << " " << t;
+        EXPECT_FALSE(every.wrongPart);
+        EXPECT_FALSE(hasDuplicates(every.hits)) << i;
+        std::sort(every.hits.begin(), every.hits.end());
+        for (int t : crossed) EXPECT_TRUE(std::binary_search(every.hits.begin(), every.hits.end(), t)) << i << " " << t;
 
-        RayRecorder closest(p, q, true);
-        shape.processRay(closest);
+        // The nearest hit is the one Bullet's triangle test finds to the bit, whichever face the ray meets and
+        // whatever the callback asks of back faces; a tie (a shared edge) may go to either triangle.
+        for (unsigned flags : {0u, unsigned(btTriangleRaycastCallback::kF_FilterBackfaces),
+                               unsigned(btTriangleRaycastCallback::kF_KeepUnflippedNormal)}) {
+            RayRecorder closest(p, q, true, flags);
+            shape.processRay(closest);
+            RayRecorder reference = bulletsHits(v, strip.triangles, p, q, flags);
+            ASSERT_EQ(closest.nearest, reference.nearest) << i << " flags " << flags;
+            if (closest.nearestIndex < 0) continue;
+            RayRecorder same(p, q, false, flags);  // the reference's hit on the triangle ours chose
+            btVector3 corners[3];
+            for (int k = 0; k < 3; ++k) corners[k] = v[strip.triangles[3 * closest.nearestIndex + k]];
+            same.processTriangle(corners, 0, closest.nearestIndex);
+            EXPECT_EQ(same.nearest, closest.nearest) << i;
+            EXPECT_EQ(same.nearestNormal, closest.nearestNormal) << i;
+        }
         if (nearest <= 1.0) {
             ++hits;
-            EXPECT_NEAR(closest.nearest, nearest, 1e-4) << i;
+            EXPECT_NEAR(every.nearest, nearest, 1e-4) << i;
         } else {
-            EXPECT_GT(closest.nearest, 1.0f) << i;
+            EXPECT_GT(every.nearest, 1.0f) << i;
         }
     }
     EXPECT_GT(hits, 150);

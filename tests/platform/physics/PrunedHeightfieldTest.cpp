@@ -3,6 +3,8 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -103,4 +105,114 @@ TEST(PrunedHeightfieldTest, BoxesGetTheTrianglesBulletsHeightfieldGivesInItsOrde
         EXPECT_GT(met, queries * 4);     // the boxes did meet the ground,
         EXPECT_GT(empty, queries / 10);  // and many missed it by height or by place
     }
+}
+
+namespace {
+
+/// Nearest crossing of the segment p→q with the field's triangles (both faces), in double precision over
+/// every cell: the fraction (2 when none), the unit normal facing p, and how close to an edge it falls.
+struct Crossing {
+    double fraction = 2, nx = 0, ny = 0, nz = 0, edge = 1;
+};
+Crossing bruteCast(const std::vector<float>& h, int columns, int rows, float sx, float sz, float middle, btVector3 p,
+                   btVector3 q) {
+    using V = std::array<double, 3>;
+    auto sub = [](V a, V b) { return V{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+    auto cross = [](V a, V b) { return V{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}; };
+    auto dot = [](V a, V b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    auto vertex = [&](int x, int z) {
+        return V{(x - (columns - 1) * 0.5) * sx, double(h[static_cast<std::size_t>(z) * columns + x]) - middle,
+                 (z - (rows - 1) * 0.5) * sz};
+    };
+    const V o{p.x(), p.y(), p.z()}, dir = sub(V{q.x(), q.y(), q.z()}, o);
+    Crossing best;
+    auto test = [&](V a, V b, V c) {
+        V e1 = sub(b, a), e2 = sub(c, a), n = cross(e1, e2);
+        double denom = dot(n, dir);
+        if (std::fabs(denom) < 1e-12) return;
+        double t = dot(n, sub(a, o)) / denom;
+        if (t < 0 || t > 1 || t >= best.fraction) return;
+        V at{o[0] + dir[0] * t, o[1] + dir[1] * t, o[2] + dir[2] * t};
+        double area = std::sqrt(dot(n, n)), edge = 1;
+        for (auto [u, w] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+            double side = dot(cross(sub(w, u), sub(at, u)), n) / area;  // twice the area over the edge
+            if (side < 0) return;
+            edge = std::min(edge, side / std::sqrt(dot(sub(w, u), sub(w, u))));
+        }
+        double s = denom > 0 ? -1 / area : 1 / area;
+        best = {t, n[0] * s, n[1] * s, n[2] * s, edge};
+    };
+    for (int z = 0; z + 1 < rows; ++z)
+        for (int x = 0; x + 1 < columns; ++x) {
+            test(vertex(x, z), vertex(x, z + 1), vertex(x + 1, z));
+            test(vertex(x + 1, z), vertex(x, z + 1), vertex(x + 1, z + 1));
+        }
+    return best;
+}
+
+}  // namespace
+
+TEST(PrunedHeightfieldTest, ShortRaysFindTheNearestCrossingOfTheGround) {
+    const int columns = 40, rows = 48;
+    const float sx = 2.0f, sz = 1.5f;
+    std::vector<float> h = hills(columns, rows, 3);
+    const float minH = *std::min_element(h.begin(), h.end()), maxH = *std::max_element(h.begin(), h.end());
+    const float middle = (minH + maxH) * 0.5f;
+    PrunedHeightfield field(columns, rows, h.data(), minH, maxH, sx, sz);
+    auto ground = [&](float x, float z) {  // the sample nearest a point, as the field's frame has it
+        int cx = std::clamp(static_cast<int>(std::lround(x / sx + (columns - 1) * 0.5f)), 0, columns - 1);
+        int cz = std::clamp(static_cast<int>(std::lround(z / sz + (rows - 1) * 0.5f)), 0, rows - 1);
+        return h[static_cast<std::size_t>(cz) * columns + cx] - middle;
+    };
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    int hits = 0, misses = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // Wheels' rays: down through the ground, wholly above it (airborne, or on a road over it), ending right
+        // at it, up into it from below, and slanted over a few cells; some start off the grid's edge.
+        btVector3 p(((u(rng) * 1.1f - 0.55f) * (columns - 1)) * sx, 0, ((u(rng) * 1.1f - 0.55f) * (rows - 1)) * sz);
+        const float g = ground(p.x(), p.z());
+        btVector3 d(0, -1.2f, 0);
+        switch (i % 5) {
+            case 0: p.setY(g + 0.6f); break;
+            case 1: p.setY(g + 1.5f + 4.0f * u(rng)); break;
+            case 2: p.setY(g + 1.2f); d.setY(-1.2f - 0.01f * u(rng)); break;
+            case 3: p.setY(g - 0.6f); d.setY(1.2f); break;
+            default:
+                p.setY(g + 0.8f);
+                d = btVector3(4.0f * (u(rng) - 0.5f), -1.6f, 4.0f * (u(rng) - 0.5f));
+                break;
+        }
+        const btVector3 q = p + d;
+        btScalar fraction = -1;
+        btVector3 normal(0, 0, 0);
+        bool handled = false;
+        const bool hit = field.castShort(p, q, fraction, normal, handled);
+        ASSERT_TRUE(handled) << i;  // a wheel's ray spans a few cells at most
+        const Crossing want = bruteCast(h, columns, rows, sx, sz, middle, p, q);
+        SCOPED_TRACE(testing::Message() << "ray " << i << " from " << p.x() << "," << p.y() << "," << p.z());
+        if (want.fraction > 1.0) {
+            EXPECT_FALSE(hit);
+            ++misses;
+            continue;
+        }
+        if (want.edge < 1e-4 && !hit) continue;  // a graze of an edge may round either way
+        ASSERT_TRUE(hit);
+        ++hits;
+        EXPECT_NEAR(fraction, want.fraction, 1e-5);
+        if (want.edge > 1e-4) {
+            EXPECT_NEAR(normal.x(), want.nx, 1e-4);
+            EXPECT_NEAR(normal.y(), want.ny, 1e-4);
+            EXPECT_NEAR(normal.z(), want.nz, 1e-4);
+        }
+    }
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(misses, 500);
+
+    // Too long a ray for the short walk is left to Bullet's.
+    btScalar fraction;
+    btVector3 normal;
+    bool handled = true;
+    EXPECT_FALSE(field.castShort(btVector3(-30, 5, -30), btVector3(30, -5, 30), fraction, normal, handled));
+    EXPECT_FALSE(handled);
 }
