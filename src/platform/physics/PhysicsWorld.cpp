@@ -885,6 +885,9 @@ struct PhysicsWorld::Impl {
     /// test gives.
     static void castOnMesh(const btVector3& from, const btVector3& to, const btCollisionObject* o,
                            const btTransform& inverse, btCollisionWorld::RayResultCallback& ray);
+    /// The same with the ray already in the mesh's own frame.
+    static void castOnMeshLocal(const btVector3& from, const btVector3& to, const btCollisionObject* o,
+                                btCollisionWorld::RayResultCallback& ray);
     /// Solid objects near a body's wheels (one broadphase query per body instead of one per wheel ray).
     void gatherGround(const BodySlot& bs, int b, float step);
     /// An object a wheel ray may meet, with what the ray needs of it kept at hand: its broadphase box, its
@@ -896,6 +899,9 @@ struct PhysicsWorld::Impl {
         btTransform inverse;
         int id;  // the broadphase's number for it: the candidates' order
         Kind kind;
+        bool turned;  // its pose has a rotation; scenery mostly has none, and a shift is all a ray needs then
+        /// A world point in the object's frame; without a rotation the same to the bit as the full transform.
+        btVector3 toLocal(const btVector3& v) const { return turned ? inverse * v : v + inverse.getOrigin(); }
     };
     static GroundCandidate groundCandidate(const btCollisionObject* o);
     /// Static scenery near one body, from a box padded round its wheels' reach: while the reach stays inside
@@ -1278,7 +1284,11 @@ PhysicsWorld::Impl::GroundCandidate PhysicsWorld::Impl::groundCandidate(const bt
     gc.kind = type == TERRAIN_SHAPE_PROXYTYPE      ? GroundCandidate::Kind::Terrain
               : type == GridMeshShape::kShapeType ? GroundCandidate::Kind::Mesh
                                                   : GroundCandidate::Kind::Other;
-    if (gc.kind != GroundCandidate::Kind::Other) gc.inverse = o->getWorldTransform().inverse();
+    gc.turned = true;
+    if (gc.kind != GroundCandidate::Kind::Other) {
+        gc.inverse = o->getWorldTransform().inverse();
+        gc.turned = !(gc.inverse.getBasis() == btMatrix3x3::getIdentity());
+    }
     return gc;
 }
 
@@ -1372,8 +1382,13 @@ struct MeshRayBridge : btTriangleRaycastCallback {
 // over a winding road covers a great many cells; the mesh's own walk visits only the cells under the ray.
 void PhysicsWorld::Impl::castOnMesh(const btVector3& from, const btVector3& to, const btCollisionObject* o,
                                     const btTransform& inverse, btCollisionWorld::RayResultCallback& ray) {
+    castOnMeshLocal(inverse * from, inverse * to, o, ray);
+}
+
+void PhysicsWorld::Impl::castOnMeshLocal(const btVector3& from, const btVector3& to, const btCollisionObject* o,
+                                         btCollisionWorld::RayResultCallback& ray) {
     auto* mesh = static_cast<const GridMeshShape*>(o->getCollisionShape());
-    MeshRayBridge bridge(inverse * from, inverse * to, ray, o);
+    MeshRayBridge bridge(from, to, ray, o);
     bridge.m_hitFraction = ray.m_closestHitFraction;
     mesh->processRay(bridge);
 }
@@ -1391,17 +1406,16 @@ WheelSolver::Ground PhysicsWorld::Impl::castWheel(Vector3 from, Vector3 to, int 
         if (!TestAabbAgainstAabb2(lo, hi, gc.lo, gc.hi)) continue;
         const btCollisionObject* o = gc.object;
         if (gc.kind == GroundCandidate::Kind::Mesh) {
-            castOnMesh(a, b, o, gc.inverse, ray);
+            castOnMeshLocal(gc.toLocal(a), gc.toLocal(b), o, ray);
             continue;
         }
         if (gc.kind == GroundCandidate::Kind::Terrain) {
             auto* terrain = static_cast<const PrunedHeightfield*>(o->getCollisionShape());
             const btTransform& t = o->getWorldTransform();
-            const btTransform& inv = gc.inverse;
             btScalar fraction;
             btVector3 normal;
             bool handled;
-            bool hit = terrain->castShort(inv * a, inv * b, fraction, normal, handled);
+            bool hit = terrain->castShort(gc.toLocal(a), gc.toLocal(b), fraction, normal, handled);
             if (handled) {
                 if (hit && fraction < ray.m_closestHitFraction) {
                     btCollisionWorld::LocalShapeInfo info{-1, -1};

@@ -22,6 +22,14 @@ namespace {
 /// The grid cell a coordinate (in samples from the grid's corner) rounds to, as Bullet rounds it.
 int quantized(btScalar v) { return v < 0.0 ? static_cast<int>(v - 0.5) : static_cast<int>(v + 0.5); }
 
+/// The cell a coordinate in samples falls in, with anything below the grid (NaN too) at -1 and anything
+/// above it at `beyond`.
+int cellOf(float v, int beyond) {
+    v = v > -1.0f ? std::min(v, static_cast<float>(beyond)) : -1.0f;
+    int i = static_cast<int>(v);
+    return static_cast<float>(i) > v ? i - 1 : i;
+}
+
 }  // namespace
 
 PrunedHeightfield::PrunedHeightfield(int columns, int rows, const float* heights, float minH, float maxH,
@@ -152,8 +160,8 @@ bool PrunedHeightfield::castShort(const btVector3& a, const btVector3& b, btScal
                                   bool& handled) const {
     float ax = a.x() / spacingX_ + (columns_ - 1) * 0.5f, az = a.z() / spacingZ_ + (rows_ - 1) * 0.5f;
     float bx = b.x() / spacingX_ + (columns_ - 1) * 0.5f, bz = b.z() / spacingZ_ + (rows_ - 1) * 0.5f;
-    int x0 = static_cast<int>(std::floor(std::min(ax, bx))), x1 = static_cast<int>(std::floor(std::max(ax, bx)));
-    int z0 = static_cast<int>(std::floor(std::min(az, bz))), z1 = static_cast<int>(std::floor(std::max(az, bz)));
+    int x0 = cellOf(std::min(ax, bx), columns_), x1 = cellOf(std::max(ax, bx), columns_);
+    int z0 = cellOf(std::min(az, bz), rows_), z1 = cellOf(std::max(az, bz), rows_);
     x0 = std::max(x0, 0), z0 = std::max(z0, 0);
     x1 = std::min(x1, columns_ - 2), z1 = std::min(z1, rows_ - 2);
     // Wholly off the grid: no ground there to meet.
