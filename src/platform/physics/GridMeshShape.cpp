@@ -37,6 +37,13 @@ constexpr int kMinCellCap = 1024, kMaxCellCap = 1 << 18;
 // A ray whose clipped box covers at most this many cells is met as a box: no walk to set up.
 constexpr int kRayBoxCells = 4;
 
+/// Whether two boxes meet, as Bullet's box test decides it, ruling out on X and Z first: the world's boxes
+/// stand on the mesh, so they meet its triangles' heights far more often than their places.
+inline bool boxesMeet(const btVector3& lo1, const btVector3& hi1, const btVector3& lo2, const btVector3& hi2) {
+    return !(lo1.x() > hi2.x() || hi1.x() < lo2.x()) && !(lo1.z() > hi2.z() || hi1.z() < lo2.z()) &&
+           !(lo1.y() > hi2.y() || hi1.y() < lo2.y());
+}
+
 }  // namespace
 
 GridMeshShape::GridMeshShape(std::vector<btVector3> vertices, std::vector<int> indices)
@@ -150,7 +157,7 @@ void GridMeshShape::report(btTriangleCallback* callback, int t) const {
 
 // The test Bullet's triangle ray callback makes, to the same rounding, so a hit is the one its
 // processTriangle would report; the normal, plane and edge tolerance come ready from the build.
-void GridMeshShape::rayTriangle(btTriangleRaycastCallback& callback, int t) const {
+inline void GridMeshShape::rayTriangle(btTriangleRaycastCallback& callback, int t) const {
     const Triangle& tr = triangles_[static_cast<std::size_t>(t)];
     const btVector3& n = tr.normal;
     const btScalar from = n.dot(callback.m_from) - tr.plane, to = n.dot(callback.m_to) - tr.plane;
@@ -200,7 +207,7 @@ void GridMeshShape::boxTriangles(const btVector3& aabbMin, const btVector3& aabb
         for (int k = cellStart_[c], end = cellStart_[c + 1]; k < end; ++k) {
             const int t = cellTriangles_[static_cast<std::size_t>(k)];
             const Triangle& tr = triangles_[static_cast<std::size_t>(t)];
-            if (TestAabbAgainstAabb2(tr.lo, tr.hi, aabbMin, aabbMax)) visit(t);
+            if (boxesMeet(tr.lo, tr.hi, aabbMin, aabbMax)) visit(t);
         }
         return;
     }
@@ -212,30 +219,28 @@ void GridMeshShape::boxTriangles(const btVector3& aabbMin, const btVector3& aabb
                 const int t = cellTriangles_[static_cast<std::size_t>(k)];
                 const Triangle& tr = triangles_[static_cast<std::size_t>(t)];
                 if (std::max(x0, tr.cellX) != x || std::max(z0, tr.cellZ) != z) continue;  // another cell's
-                if (TestAabbAgainstAabb2(tr.lo, tr.hi, aabbMin, aabbMax)) visit(t);
+                if (boxesMeet(tr.lo, tr.hi, aabbMin, aabbMax)) visit(t);
             }
         }
 }
 
 void GridMeshShape::processRay(btTriangleRaycastCallback& callback) const {
     if (triangles_.empty()) return;
-    const btVector3 a = callback.m_from, d = callback.m_to - callback.m_from;
+    const btVector3 &a = callback.m_from, &b = callback.m_to;
     const btScalar pad = pad_;
     const btVector3 pad3(pad, pad, pad);
-    btVector3 lo = a, hi = a;
-    lo.setMin(callback.m_to);
-    hi.setMax(callback.m_to);
-    lo -= pad3;
-    hi += pad3;
+    btVector3 lo(std::min(a.x(), b.x()) - pad, std::min(a.y(), b.y()) - pad, std::min(a.z(), b.z()) - pad);
+    btVector3 hi(std::max(a.x(), b.x()) + pad, std::max(a.y(), b.y()) + pad, std::max(a.z(), b.z()) + pad);
     // A short ray (a wheel's) has a box of a cell or so: met as a box, with no walk to set up.
     {
         const int x0 = cellX(lo.x()), x1 = cellX(hi.x()), z0 = cellZ(lo.z()), z1 = cellZ(hi.z());
         if ((x1 - x0 + 1) * (z1 - z0 + 1) <= kRayBoxCells) {
-            if (TestAabbAgainstAabb2(lo, hi, lo_, hi_))
+            if (boxesMeet(lo, hi, lo_, hi_))
                 boxTriangles(lo, hi, x0, x1, z0, z1, [&](int t) { rayTriangle(callback, t); });
             return;
         }
     }
+    const btVector3 d = b - a;
     if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(a.z()) || !std::isfinite(d.x()) ||
         !std::isfinite(d.y()) || !std::isfinite(d.z()))
         return;
@@ -293,7 +298,7 @@ void GridMeshShape::processRay(btTriangleRaycastCallback& callback) const {
                 const int t = cellTriangles_[static_cast<std::size_t>(k)];
                 if (seen_[static_cast<std::size_t>(t)] == walk_) continue;
                 const Triangle& tr = triangles_[static_cast<std::size_t>(t)];
-                if (!TestAabbAgainstAabb2(tr.lo, tr.hi, lo, hi)) continue;  // may still meet it further on
+                if (!boxesMeet(tr.lo, tr.hi, lo, hi)) continue;  // may still meet it further on
                 seen_[static_cast<std::size_t>(t)] = walk_;
                 rayTriangle(callback, t);
             }
