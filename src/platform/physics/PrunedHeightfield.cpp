@@ -167,13 +167,25 @@ bool PrunedHeightfield::castShort(const btVector3& a, const btVector3& b, btScal
     // Wholly off the grid: no ground there to meet.
     handled = x0 > x1 || z0 > z1 || (x1 - x0 + 1) * (z1 - z0 + 1) <= 16;
     if (!handled || x0 > x1 || z0 > z1) return false;
-    const btVector3 dir = b - a;
     fraction = 1.0f;
-    bool hit = false;
     // A triangle whose corners all lie above the segment's top or below its bottom cannot meet it; the slack
     // covers the rounding of a hit found right at a corner's height.
     const float slack = 1e-4f * (1.0f + std::max(std::fabs(a.y()), std::fabs(b.y())));
     const float top = std::max(a.y(), b.y()) + slack, bottom = std::min(a.y(), b.y()) - slack;
+    // Most wheels' rays over a road have the land wholly below them, which the cells' height ranges show.
+    for (int z = z0; z <= z1; ++z) {
+        const std::size_t row = static_cast<std::size_t>(z) * (columns_ - 1);
+        for (int x = x0; x <= x1; ++x)
+            if (!(cellLow_[row + x] > top || cellHigh_[row + x] < bottom))
+                return cellsHit(a, b, x0, x1, z0, z1, top, bottom, fraction, normal);
+    }
+    return false;
+}
+
+bool PrunedHeightfield::cellsHit(const btVector3& a, const btVector3& b, int x0, int x1, int z0, int z1, float top,
+                                 float bottom, btScalar& fraction, btVector3& normal) const {
+    const btVector3 dir = b - a;
+    bool hit = false;
     auto misses = [&](float h0, float h1, float h2) {
         return (h0 > top && h1 > top && h2 > top) || (h0 < bottom && h1 < bottom && h2 < bottom);
     };

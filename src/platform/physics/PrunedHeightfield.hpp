@@ -36,6 +36,10 @@ private:
     Cells cellsUnder(const btVector3& aabbMin, const btVector3& aabbMax) const;
     /// Whether some chunk under `cells` reaches the heights bottom..top.
     bool chunksMeet(const Cells& cells, btScalar bottom, btScalar top) const;
+    /// castShort's test of each triangle in cells x0..x1 by z0..z1 that reaches the segment's heights; kept out
+    /// of castShort itself, whose usual answer (land wholly below the ray) needs none of this.
+    [[gnu::noinline]] bool cellsHit(const btVector3& a, const btVector3& b, int x0, int x1, int z0, int z1, float top,
+                                    float bottom, btScalar& fraction, btVector3& normal) const;
     static bool triangle(const btVector3& a, const btVector3& dir, const btVector3& p0, const btVector3& p1,
                          const btVector3& p2, btScalar& fraction, btVector3& normal);
 
