@@ -43,7 +43,7 @@ int receivers(Collider& c, GameObject* out[2]) {
 }
 
 /// Whether a stay in a trigger pair has anyone to reach on `c`'s side.
-bool staysHeard(Collider& c) {
+bool anyoneHearsStay(Collider& c) {
     GameObject* objects[2];
     int n = receivers(c, objects);
     for (int i = 0; i < n; ++i)
@@ -79,83 +79,96 @@ void deliver(Collider& self, Collider& other, Call call, const Collision* collis
 }  // namespace
 
 void ContactTracker::add(Collider& x, Collider& y, bool trigger, int detail) {
-    if (x.serial() < y.serial())
-        found_.push_back({&x, &y, trigger, detail});
+    if (x.serial_ < y.serial_)
+        found_.push_back({x.serial_, y.serial_, {&x, &y, trigger, detail}});
     else
-        found_.push_back({&y, &x, trigger, detail});
-}
-
-ContactTracker::Pair* ContactTracker::findCurrent(std::uint64_t ka, std::uint64_t kb) {
-    auto it = std::lower_bound(current_.begin(), current_.end(), std::pair(ka, kb),
-                               [](const Pair& p, std::pair<std::uint64_t, std::uint64_t> k) {
-                                   return std::pair(p.ka, p.kb) < k;
-                               });
-    return it != current_.end() && it->ka == ka && it->kb == kb ? &*it : nullptr;
+        found_.push_back({y.serial_, x.serial_, {&y, &x, trigger, detail}});
 }
 
 void ContactTracker::dispatch(const DetailFn& details) {
-    auto key = [](const Found& f) { return std::pair(f.a->serial(), f.b->serial()); };
-    std::sort(found_.begin(), found_.end(), [&](const Found& x, const Found& y) { return key(x) < key(y); });
-    found_.erase(std::unique(found_.begin(), found_.end(), [&](const Found& x, const Found& y) { return key(x) == key(y); }),
+    auto before = [](const Keyed& x, const Keyed& y) { return x.ka < y.ka || (x.ka == y.ka && x.kb < y.kb); };
+    std::sort(found_.begin(), found_.end(), before);
+    found_.erase(std::unique(found_.begin(), found_.end(),
+                             [](const Keyed& x, const Keyed& y) { return x.ka == y.ka && x.kb == y.kb; }),
                  found_.end());
 
-    // Merge the sorted lists: the events in pair order, and the new current list.
+    // Merge the sorted lists: the events in pair order, and the new current list. Events name their pair by
+    // its place in the new list (or among the lost ones), so no pair is copied for them.
     pending_.clear();
     collisions_.clear();
+    exits_.clear();
     std::vector<Pair>& next = next_;
     next.clear();
     std::size_t i = 0, j = 0;
     while (i < current_.size() || j < found_.size()) {
-        bool takeOld = j == found_.size() ||
-                       (i < current_.size() && std::pair(current_[i].ka, current_[i].kb) < key(found_[j]));
-        bool same = !takeOld && i < current_.size() && std::pair(current_[i].ka, current_[i].kb) == key(found_[j]);
+        int order = 1;  // <0: the old pair comes first, 0: the same pair, >0: the found pair comes first
+        if (j == found_.size()) {
+            order = -1;
+        } else if (i < current_.size()) {
+            const Pair& o = current_[i];
+            const Keyed& f = found_[j];
+            order = o.ka != f.ka ? (o.ka < f.ka ? -1 : 1) : o.kb != f.kb ? (o.kb < f.kb ? -1 : 1) : 0;
+        }
         // The old list is dropped after the merge, so its pairs move on rather than being copied.
-        if (takeOld) {
-            if (current_[i].trigger) pending_.push_back({Event::Exit, std::move(current_[i]), -1});
+        if (order < 0) {
+            if (current_[i].trigger) {
+                pending_.push_back({Event::Exit, exits_.size()});
+                exits_.push_back(std::move(current_[i]));
+            }
             ++i;
-        } else if (same) {
-            if (current_[i].trigger) pending_.push_back({Event::Stay, current_[i], -1});
+        } else if (order == 0) {
+            if (current_[i].trigger) pending_.push_back({Event::Stay, next.size()});
             next.push_back(std::move(current_[i]));
             ++i, ++j;
         } else {
-            const Found& f = found_[j];
-            Pair p{f.a->serial(), f.b->serial(), f.a, f.b, f.trigger, false};
-            next.push_back(p);
-            Pending ev{Event::Enter, p, f.detail};
+            const Keyed& k = found_[j];
+            const Found& f = k.found;
+            Pending ev{Event::Enter, next.size()};
+            next.push_back({k.ka, k.kb, f.a, f.b, f.trigger, false, false});
             if (!f.trigger) {
                 ev.collision = collisions_.size();
                 collisions_.emplace_back();
                 collisions_.emplace_back();
                 details(f, collisions_[ev.collision], collisions_[ev.collision + 1]);
             }
-            pending_.push_back(std::move(ev));
+            pending_.push_back(ev);
             ++j;
         }
     }
     current_.swap(next);
     next.clear();
 
-    // Sending may change everything; work on our own copy of the list (and hand its room back after).
-    std::vector<Pending> events;
-    events.swap(pending_);
-    for (const Pending& e : events) send(e);
-    events.clear();
-    if (pending_.empty()) pending_.swap(events);
+    heard_.fill({});
+    // Sending may change everything but the lists themselves: a collider that leaves meanwhile has its pairs
+    // marked, and they go once every message is out.
+    sending_ = true;
+    for (const Pending& e : pending_) send(e);
+    sending_ = false;
+    if (gone_ > 0) {
+        std::erase_if(current_, [](const Pair& p) { return p.gone; });
+        gone_ = 0;
+    }
+    exits_.clear();
+}
+
+bool ContactTracker::staysHeard(Collider& c) {
+    Heard& h = heard_[c.serial_ % heard_.size()];
+    if (h.serial != c.serial_) h = {c.serial_, anyoneHearsStay(c)};
+    return h.heard;
 }
 
 void ContactTracker::send(const Pending& e) {
-    const Pair& p = e.pair;
-    if (!inWorld(p.a) || !inWorld(p.b)) return;
+    Pair& p = e.event == Event::Exit ? exits_[e.pair] : current_[e.pair];
+    if (p.gone || !inWorld(p.a) || !inWorld(p.b)) return;  // forgotten by an earlier callback, or left
     if (e.event == Event::Enter) {
-        Pair* live = findCurrent(p.ka, p.kb);
-        if (!live) return;  // forgotten by an earlier callback
-        live->announced = true;
+        p.announced = true;
     } else if (e.event == Event::Stay) {
         // Most pairs are stays nobody listens for; they need no further checks.
         if (!staysHeard(*p.a) && !staysHeard(*p.b)) return;
-        if (!findCurrent(p.ka, p.kb)) return;
     }
-    // `e` lives in the dispatch's own list until every send is done, whatever the callbacks change.
+    // The pair stays where it is until every send is done, whatever the callbacks change; what they change
+    // may also change who hears stays.
+    heard_.fill({});
     const Handle<Collider>& a = p.a;
     const Handle<Collider>& b = p.b;
     auto alive = [&] { return inWorld(a) && inWorld(b); };
@@ -172,13 +185,22 @@ void ContactTracker::send(const Pending& e) {
 }
 
 void ContactTracker::forget(Collider& c, bool notify) {
-    std::uint64_t k = c.serial();
+    std::uint64_t k = c.serial_;
     std::vector<Pair> due;
-    std::erase_if(current_, [&](const Pair& p) {
-        if (p.ka != k && p.kb != k) return false;
+    auto leaves = [&](Pair& p) {
+        if (p.gone || (p.ka != k && p.kb != k)) return false;
         if (notify && p.trigger && p.announced) due.push_back(p);
         return true;
-    });
+    };
+    if (sending_) {
+        for (Pair& p : current_)
+            if (leaves(p)) {
+                p.gone = true;
+                ++gone_;
+            }
+    } else {
+        std::erase_if(current_, leaves);
+    }
     Handle<Collider> gone(&c);
     for (const Pair& p : due) {
         Handle<Collider> other = p.ka == k ? p.b : p.a;

@@ -3,6 +3,7 @@
 /// compared with the last step's; new pairs enter, kept trigger pairs stay, lost trigger pairs exit. Messages
 /// go out after the step in creation order of the colliders, and both ends are checked again after every
 /// callback, since a handler may disable or destroy either of them.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -36,7 +37,7 @@ public:
     /// other side of each pair that was announced, and forgets its pairs.
     void forget(Collider& c, bool notify = true);
     /// Pairs currently touching (for tests and tools).
-    std::size_t pairCount() const { return current_.size(); }
+    std::size_t pairCount() const { return current_.size() - gone_; }
 
 private:
     struct Pair {
@@ -44,23 +45,38 @@ private:
         Handle<Collider> a, b;
         bool trigger;
         bool announced;  // its enter was sent (or due to be sent before anything else could happen)
+        bool gone;       // forgotten while the step's messages go out; dropped once they are all sent
+    };
+    /// A found pair with its key, for sorting.
+    struct Keyed {
+        std::uint64_t ka, kb;
+        Found found;
     };
     enum class Event { Enter, Stay, Exit };
     struct Pending {
         Event event;
-        Pair pair;
-        int detail;
+        std::size_t pair;           // into current_ (enter, stay) or exits_ (exit)
         std::size_t collision = 0;  // index into collisions_ pairs, for collision enters
     };
 
-    Pair* findCurrent(std::uint64_t ka, std::uint64_t kb);
     void send(const Pending& p);
+    /// Whether a stay of `c` has anyone to reach, remembered until the next callback could change it (pairs
+    /// come sorted, so one collider is asked about for several pairs in a row).
+    bool staysHeard(Collider& c);
 
-    std::vector<Found> found_;
+    std::vector<Keyed> found_;
     std::vector<Pair> current_;
-    std::vector<Pair> next_;  // the list being merged, kept for its room
+    std::vector<Pair> next_;   // the list being merged, kept for its room
+    std::vector<Pair> exits_;  // this step's lost trigger pairs, until their exits are sent
     std::vector<Pending> pending_;
     std::vector<Collision> collisions_;
+    struct Heard {
+        std::uint64_t serial = ~std::uint64_t{0};
+        bool heard = false;
+    };
+    std::array<Heard, 16> heard_{};  // by serial, the low bits picking the place
+    bool sending_ = false;   // current_ holds still while the messages go out: forgetting only marks pairs
+    std::size_t gone_ = 0;   // pairs marked so
 };
 
 }  // namespace eng

@@ -240,6 +240,33 @@ TEST_F(PhysicsTest, DisablingAColliderOrDeactivatingItsObjectSendsTheExitsDue) {
     EXPECT_EQ(bRec.log.back(), "exit Zone");
 }
 
+// A handler that takes colliders out while the step's messages go out: the pair it left that had entered
+// exits at once, the one still waiting for its enter is never heard of, and neither comes up again.
+TEST_F(PhysicsTest, CollidersTakenOutByAHandlerDropTheirPendingMessages) {
+    BoxCollider& zone = trigger("Zone", {0, 0, 0}, {8, 4, 4});
+    auto& rec = zone.gameObject().AddComponent<Recorder>();
+    Rigidbody& a = dynamicSphere("A", {-2, 0, 0});
+    a.useGravity = false;
+    step();
+    Rigidbody& b = dynamicSphere("B", {0, 0, 0});
+    Rigidbody& c = dynamicSphere("C", {2, 0, 0});
+    b.useGravity = c.useGravity = false;
+    rec.onEnter = [&](Collider& other) {
+        if (&other.gameObject() != &b.gameObject()) return;
+        a.gameObject().GetComponent<Collider>()->setEnabled(false);
+        c.gameObject().GetComponent<Collider>()->setEnabled(false);
+    };
+    step();
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"enter A", "stay A", "enter B", "exit A"}));
+    step();
+    EXPECT_EQ(rec.log.back(), "stay B");
+    EXPECT_EQ(rec.exits, 1);
+    c.gameObject().GetComponent<Collider>()->setEnabled(true);
+    step();
+    EXPECT_EQ(rec.log[rec.log.size() - 2], "stay B");
+    EXPECT_EQ(rec.log.back(), "enter C");
+}
+
 TEST_F(PhysicsTest, MessagesGoOutInCreationOrderWhateverTheSimulationOrder) {
     BoxCollider& zone = trigger("Zone", {0, 0, 0}, {40, 4, 4});
     auto& rec = zone.gameObject().AddComponent<Recorder>();
