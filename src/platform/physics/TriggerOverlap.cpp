@@ -80,18 +80,34 @@ Verdict boxAndBox(const btVector3& ha, const btTransform& ta, const btVector3& h
     return Verdict::Unsure;
 }
 
-/// One overlap point, as Bullet's contact result would write it into an empty manifold.
+/// One overlap point, as Bullet's contact result would write it into an empty manifold. A pair that stays
+/// overlapping keeps its one point and has it written over: nothing but this test and the manifold's own
+/// refresh (which a compound runs on its children's manifolds, moving the world points and the age) ever
+/// writes a trigger's point, so rewriting those fields leaves it as a new one would be.
 void record(btPersistentManifold& m, const btManifoldResult& out, const btVector3& normalOnB,
             const btVector3& pointOnB, btScalar depth) {
-    if (depth > m.getContactBreakingThreshold()) return;
+    if (depth > m.getContactBreakingThreshold()) {
+        m.clearManifold();
+        return;
+    }
     const btCollisionObjectWrapper* w0 = out.getBody0Wrap();
     const btCollisionObjectWrapper* w1 = out.getBody1Wrap();
     const bool swapped = m.getBody0() != w0->getCollisionObject();
     const btCollisionObjectWrapper* first = swapped ? w1 : w0;
     const btCollisionObjectWrapper* second = swapped ? w0 : w1;
     const btVector3 pointOnA = pointOnB + normalOnB * depth;
-    btManifoldPoint pt(first->getCollisionObject()->getWorldTransform().invXform(pointOnA),
-                       second->getCollisionObject()->getWorldTransform().invXform(pointOnB), normalOnB, depth);
+    const btVector3 localA = first->getCollisionObject()->getWorldTransform().invXform(pointOnA);
+    const btVector3 localB = second->getCollisionObject()->getWorldTransform().invXform(pointOnB);
+    if (m.getNumContacts() != 1) {
+        m.clearManifold();
+        m.addManifoldPoint(btManifoldPoint(localA, localB, normalOnB, depth));
+    }
+    btManifoldPoint& pt = m.getContactPoint(0);
+    pt.m_localPointA = localA;
+    pt.m_localPointB = localB;
+    pt.m_normalWorldOnB = normalOnB;
+    pt.m_distance1 = depth;
+    pt.m_lifeTime = 0;
     pt.m_positionWorldOnA = pointOnA;
     pt.m_positionWorldOnB = pointOnB;
     // Inside a compound the wrapper of the child carries its index, as the result's shape identifiers do.
@@ -99,7 +115,6 @@ void record(btPersistentManifold& m, const btManifoldResult& out, const btVector
     pt.m_index0 = first->m_index;
     pt.m_partId1 = second->m_partId;
     pt.m_index1 = second->m_index;
-    m.addManifoldPoint(pt);
 }
 
 }  // namespace
@@ -113,43 +128,53 @@ TriggerOverlap::~TriggerOverlap() { m_dispatcher->releaseManifold(manifold_); }
 
 TriggerOverlap::Verdict TriggerOverlap::quick(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
                                               const btTransform& tb) {
-    const btScalar margins = a.getMargin() + b.getMargin();
+    return quick(a, ta, b, tb, a.getMargin() + b.getMargin());
+}
+
+TriggerOverlap::Verdict TriggerOverlap::quick(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                                              const btTransform& tb, btScalar margins) {
     const int ka = a.getShapeType(), kb = b.getShapeType();
-    auto half = [](const btConvexShape& s) {
-        return s.getShapeType() == BOX_SHAPE_PROXYTYPE
-                   ? static_cast<const btBoxShape&>(s).getHalfExtentsWithoutMargin()
-                   : btVector3(0, 0, 0);
-    };
-    const bool boxOrSphereA = ka == BOX_SHAPE_PROXYTYPE || ka == SPHERE_SHAPE_PROXYTYPE;
-    const bool boxOrSphereB = kb == BOX_SHAPE_PROXYTYPE || kb == SPHERE_SHAPE_PROXYTYPE;
-    if (!boxOrSphereA || !boxOrSphereB) return Verdict::Unsure;
-    if (ka == SPHERE_SHAPE_PROXYTYPE) return sphereAnd(ta, half(b), tb, margins);
-    if (kb == SPHERE_SHAPE_PROXYTYPE) return sphereAnd(tb, half(a), ta, margins);
-    return boxAndBox(half(a), ta, half(b), tb, margins);
+    if (ka == SPHERE_SHAPE_PROXYTYPE) {
+        if (kb == SPHERE_SHAPE_PROXYTYPE) return sphereAnd(ta, btVector3(0, 0, 0), tb, margins);
+        if (kb == BOX_SHAPE_PROXYTYPE)
+            return sphereAnd(ta, static_cast<const btBoxShape&>(b).getHalfExtentsWithoutMargin(), tb, margins);
+        return Verdict::Unsure;
+    }
+    if (ka != BOX_SHAPE_PROXYTYPE) return Verdict::Unsure;
+    const btVector3& halfA = static_cast<const btBoxShape&>(a).getHalfExtentsWithoutMargin();
+    if (kb == SPHERE_SHAPE_PROXYTYPE) return sphereAnd(tb, halfA, ta, margins);
+    if (kb == BOX_SHAPE_PROXYTYPE)
+        return boxAndBox(halfA, ta, static_cast<const btBoxShape&>(b).getHalfExtentsWithoutMargin(), tb, margins);
+    return Verdict::Unsure;
 }
 
 void TriggerOverlap::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                       const btDispatcherInfo&, btManifoldResult* out) {
     out->setPersistentManifold(manifold_);
-    manifold_->clearManifold();
     auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
     auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
     const btScalar margins = sa->getMargin() + sb->getMargin();
-    const Verdict verdict = quick(*sa, a->getWorldTransform(), *sb, b->getWorldTransform());
-    if (verdict == Verdict::Apart) return;
+    const btTransform& ta = a->getWorldTransform();
+    const btTransform& tb = b->getWorldTransform();
+    const Verdict verdict = quick(*sa, ta, *sb, tb, margins);
+    if (verdict == Verdict::Apart) {
+        manifold_->clearManifold();
+        return;
+    }
     if (verdict == Verdict::Overlap) {
-        record(*manifold_, *out, btVector3(0, 1, 0), b->getWorldTransform().getOrigin(), -margins);
+        record(*manifold_, *out, btVector3(0, 1, 0), tb.getOrigin(), -margins);
         return;
     }
     // The distance between the shapes' cores; the margins round them off.
     btGjkEpaSolver2::sResults r;
-    const bool apart =
-        btGjkEpaSolver2::Distance(sa, a->getWorldTransform(), sb, b->getWorldTransform(), btVector3(1, 0, 0), r);
-    if (apart && r.distance > margins) return;
+    const bool apart = btGjkEpaSolver2::Distance(sa, ta, sb, tb, btVector3(1, 0, 0), r);
+    if (apart && r.distance > margins) {
+        manifold_->clearManifold();
+        return;
+    }
     const btScalar depth = apart ? r.distance - margins : -margins;
-    const btVector3 normal = apart && r.distance > SIMD_EPSILON ? a->getWorldTransform().getBasis() * r.normal
-                                                                : btVector3(0, 1, 0);
-    record(*manifold_, *out, normal, apart ? r.witnesses[1] : b->getWorldTransform().getOrigin(), depth);
+    const btVector3 normal = apart && r.distance > SIMD_EPSILON ? ta.getBasis() * r.normal : btVector3(0, 1, 0);
+    record(*manifold_, *out, normal, apart ? r.witnesses[1] : tb.getOrigin(), depth);
 }
 
 btScalar TriggerOverlap::calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,

@@ -38,6 +38,10 @@ public:
                          const btTransform& tb);
 
 private:
+    /// The same, with the pair's margins already summed.
+    static Verdict quick(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                         const btTransform& tb, btScalar margins);
+
     btPersistentManifold* manifold_;
 };
 
