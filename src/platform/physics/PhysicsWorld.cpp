@@ -331,6 +331,14 @@ struct PhysicsWorld::Impl {
         return pose(rb.transform().position(), rb.transform().rotation());
     }
     btTransform comOffset(const Rigidbody& rb) const { return btTransform(btQuaternion::getIdentity(), bt(rb.centerOfMass_)); }
+    /// The centre of mass's pose for the object at `object`, and the object's for the centre of mass at `com`:
+    /// the offset turns with the object and has no turn of its own, so neither needs a product of bases.
+    static btTransform comAt(const btTransform& object, const Rigidbody& rb) {
+        return btTransform(object.getBasis(), object(bt(rb.centerOfMass_)));
+    }
+    static btTransform objectAt(const btTransform& com, const Rigidbody& rb) {
+        return btTransform(com.getBasis(), com(-bt(rb.centerOfMass_)));
+    }
 
     // Shapes ---------------------------------------------------------------------------------------------------
     /// Builds the slot's shape from its collider; false when there is nothing to build.
@@ -493,7 +501,7 @@ struct PhysicsWorld::Impl {
     /// `updateBox` false leaves the broadphase box to the step's own update (a body's trigger is always awake,
     /// so the step moves its box): right before a step nothing asks the broadphase about triggers.
     void placeBodyTrigger(ColliderSlot& s, const BodySlot& bs, bool updateBox = true) {
-        btTransform objectNow = bs.body->getWorldTransform() * comOffset(*bs.rb).inverse();
+        btTransform objectNow = objectAt(bs.body->getWorldTransform(), *bs.rb);
         s.object->setWorldTransform(objectNow * s.local);
         if (updateBox) world.updateSingleAabb(s.object.get());
     }
@@ -782,7 +790,7 @@ struct PhysicsWorld::Impl {
 
     void teleport(BodySlot& bs, const btVector3& p, const btQuaternion& q, bool sweep) {
         Rigidbody& rb = *bs.rb;
-        btTransform com = btTransform(q, p) * comOffset(rb);
+        btTransform com = comAt(btTransform(q, p), rb);
         bs.body->setWorldTransform(com);
         if (!sweep) bs.body->setInterpolationWorldTransform(com);
         if (rb.outOfWorld_ && insideBounds(com.getOrigin())) {
@@ -964,7 +972,7 @@ struct PhysicsWorld::Impl {
     // Step: out ------------------------------------------------------------------------------------------------
     void writeBack(BodySlot& bs) {
         Rigidbody& rb = *bs.rb;
-        btTransform obj = bs.body->getWorldTransform() * comOffset(rb).inverse();
+        btTransform obj = objectAt(bs.body->getWorldTransform(), rb);
         rb.transform().setPosition(ms(obj.getOrigin()));
         rb.transform().setRotation(ms(obj.getRotation()));
         bs.stamp = chainStamp(&rb.transform());
@@ -1766,7 +1774,7 @@ void PhysicsWorld::setVelocities(Rigidbody& rb, const Vector3* linear, const Vec
 }
 Vector3 PhysicsWorld::positionOf(const Rigidbody& rb) const {
     const auto& bs = impl_->fresh(rb);
-    return ms((bs.body->getWorldTransform() * impl_->comOffset(rb).inverse()).getOrigin());
+    return ms(Impl::objectAt(bs.body->getWorldTransform(), rb).getOrigin());
 }
 Quaternion PhysicsWorld::rotationOf(const Rigidbody& rb) const {
     return ms(impl_->fresh(rb).body->getOrientation());
