@@ -8,7 +8,8 @@
 // body with no solid collider has nothing to meet and stays out of Bullet's world until it has one.
 //
 // Step. `fixedStep` first brings in whatever game code changed: transforms moved since the last step (a
-// chain stamp of `Transform::version()` notices it), drag, gravity and the like. Then Bullet steps once with
+// body's or a piece of scenery's by the transform's world stamp, a collider's on a body by a chain stamp of
+// `Transform::version()` up to the body), drag, gravity and the like. Then Bullet steps once with
 // exactly dt (`stepSimulation(dt, 0)`: one sub-step, no interpolation); the wheels run in the pre-tick
 // callback, before gravity and forces are integrated. Afterwards poses are written back to the transforms,
 // bodies that left the world are parked, joints that carried too much break, and the trigger and collision
@@ -98,6 +99,13 @@ std::uint64_t chainStamp(const Transform* t, const Transform* stop = nullptr) {
         h *= 1099511628211ull;
     }
     return h;
+}
+
+/// Changes whenever the world pose of `t` may have changed since it was taken (a move of the object or of
+/// any parent). The pose is worked out first: a move forgets a known pose, and only that shows in the stamp.
+unsigned poseStamp(const Transform& t) {
+    (void)t.position();
+    return t.worldStamp();
 }
 
 Vector3 centerOf(const Collider& c) {
@@ -471,9 +479,9 @@ struct PhysicsWorld::Impl {
             rebuildBody(b);
             return;
         }
-        s.stamp = chainStamp(&c.transform());
         addStandalone(s, slot, s.trigger ? kStaticTrigger : kStatic, -1);
         s.object->setWorldTransform(worldPoseOf(c));
+        s.stamp = poseStamp(c.transform());
         world.updateSingleAabb(s.object.get());
     }
 
@@ -575,7 +583,7 @@ struct PhysicsWorld::Impl {
         applyMass(bs);
         bs.body->setCenterOfMassTransform(objectPose(rb) * comOffset(rb));
         bs.body->setInterpolationWorldTransform(bs.body->getWorldTransform());
-        bs.stamp = chainStamp(&rb.transform());
+        bs.stamp = poseStamp(rb.transform());
         bs.sprungDirty = true;
         std::fill(bs.mountStamps.begin(), bs.mountStamps.end(), 0);  // mounts are measured from the centre of mass
         for (auto& j : joints)
@@ -697,8 +705,7 @@ struct PhysicsWorld::Impl {
         for (std::size_t b = 0; b < bodies.size(); ++b) {
             BodySlot& bs = bodies[b];
             if (!bs.rb) continue;
-            std::uint64_t stamp = chainStamp(&bs.rb->transform());
-            if (stamp != bs.stamp) transformMoved(bs);
+            if (bs.rb->transform().worldStamp() != bs.stamp) transformMoved(bs);
             if (!bs.inWorld) continue;
             applySettings(bs);
             for (int k : bs.children) {
@@ -731,10 +738,9 @@ struct PhysicsWorld::Impl {
         for (std::size_t k = 0; k < colliders.size(); ++k) {
             ColliderSlot& s = colliders[k];
             if (!s.c || s.body >= 0 || !s.object) continue;
-            std::uint64_t st = chainStamp(&s.c->transform());
-            if (st == s.stamp) continue;
-            s.stamp = st;
+            if (s.c->transform().worldStamp() == s.stamp) continue;
             btTransform pose = worldPoseOf(*s.c);
+            s.stamp = poseStamp(s.c->transform());
             if (!finite(pose.getOrigin()) || !finite(pose.getBasis().getRow(0)) || !finite(pose.getBasis().getRow(1))) {
                 Debug::LogError("Collider on '" + s.c->gameObject().name +
                                 "': its transform is not a number; the collider stays where it was");
@@ -777,14 +783,14 @@ struct PhysicsWorld::Impl {
             writeBack(bs);
             return;
         }
-        bs.stamp = chainStamp(&rb.transform());
+        bs.stamp = poseStamp(rb.transform());
         teleport(bs, bt(p), bt(q), false);
     }
 
     /// Game code may move an object and then ask its body something before the next step: catch up first.
     BodySlot& fresh(const Rigidbody& rb) {
         BodySlot& bs = bodies[static_cast<std::size_t>(rb.slot_)];
-        if (chainStamp(&rb.transform()) != bs.stamp) transformMoved(bs);
+        if (rb.transform().worldStamp() != bs.stamp) transformMoved(bs);
         return bs;
     }
 
@@ -975,7 +981,7 @@ struct PhysicsWorld::Impl {
         btTransform obj = objectAt(bs.body->getWorldTransform(), rb);
         rb.transform().setPosition(ms(obj.getOrigin()));
         rb.transform().setRotation(ms(obj.getRotation()));
-        bs.stamp = chainStamp(&rb.transform());
+        bs.stamp = poseStamp(rb.transform());
     }
 
     void afterStep() {
@@ -1007,7 +1013,7 @@ struct PhysicsWorld::Impl {
             if (j->a == &bs - bodies.data() || j->b == &bs - bodies.data()) dropConstraint(*j);
         // Keep the transform where it last was finite; put the body there so a later move starts clean.
         bs.body->setWorldTransform(objectPose(rb) * comOffset(rb));
-        bs.stamp = chainStamp(&rb.transform());
+        bs.stamp = poseStamp(rb.transform());
     }
 
     void collectContacts() {
@@ -1786,7 +1792,7 @@ void PhysicsWorld::moveBody(Rigidbody& rb, Vector3 position, Quaternion rotation
     // The object follows at once, so game code reads back what it set.
     rb.transform().setPosition(position);
     rb.transform().setRotation(rotation);
-    bs.stamp = chainStamp(&rb.transform());
+    bs.stamp = poseStamp(rb.transform());
 }
 void PhysicsWorld::push(Rigidbody& rb, Vector3 force, const Vector3* at, Vector3 torque, ForceMode mode) {
     auto& bs = impl_->fresh(rb);
