@@ -90,6 +90,37 @@ TEST_F(PhysicsTest, SettingATransformTeleportsADynamicBodyAndKeepsItsVelocity) {
     EXPECT_NEAR(Quaternion::Angle(rb.rotation(), Quaternion::Euler(0, 90, 0)), 0.0f, 0.1f);
 }
 
+// Moving an object carries the scenery and the bodies below it along: at the next step, and whether or not
+// anything looked at the children between two moves.
+TEST_F(PhysicsTest, SceneryAndBodiesFollowWhenAParentMoves) {
+    GameObject& rig = object("Rig", {0, 0, 0});
+    GameObject& arm = object("Arm", {0, 0, 0}, &rig.transform());
+    BoxCollider& wall = staticBox("Wall", {0, 0, 10}, {4, 4, 1});
+    wall.transform().SetParent(&arm.transform());
+    Rigidbody& ball = dynamicSphere("Ball", {0, 20, 0});
+    ball.useGravity = false;
+    ball.transform().SetParent(&arm.transform());
+    step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
+
+    rig.transform().setPosition({0, 0, 5});
+    step();
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 14.5f, 1e-4f);
+    EXPECT_NEAR(ball.position().z, 5.0f, 1e-4f);
+
+    // Two moves with no step and no look between them, the second one level down.
+    rig.transform().setPosition({0, 0, 0});
+    arm.transform().setLocalPosition({0, 0, -3});
+    step();
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
+    EXPECT_NEAR(ball.position().z, -3.0f, 1e-4f);
+    EXPECT_NEAR(ball.position().y, 20.0f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, CollidersOnChildObjectsShapeTheNearestParentBody) {
     ground();
     GameObject& cart = object("Cart", {0, 2, 0});
