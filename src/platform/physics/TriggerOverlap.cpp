@@ -48,34 +48,35 @@ Verdict sphereAnd(const btTransform& sphere, const btVector3& half, const btTran
 }
 
 /// Two boxes' cores by separating axes: the widest gap along the 15 axes of the pair is a lower bound on the
-/// distance between the cores (apart when it clears the margins), and cores that overlap along all of them
-/// intersect (the distance query finds them inside each other). Edge pairs near parallel give no usable
-/// axis; the faces' axes stand for them, and the slack covers the angle.
+/// distance between the cores (apart when it clears the margins, so the first axis that clears them settles
+/// it), and cores that overlap along all of them intersect (the distance query finds them inside each other).
+/// Edge pairs near parallel give no usable axis; the faces' axes stand for them, and the slack covers the angle.
 Verdict boxAndBox(const btVector3& ha, const btTransform& ta, const btVector3& hb, const btTransform& tb,
                   btScalar margins) {
     const btMatrix3x3 r = ta.getBasis().transposeTimes(tb.getBasis());  // column j: B's axis j in A's frame
     const btVector3 t = ta.invXform(tb.getOrigin());
     const btVector3 bAxes[3] = {r.getColumn(0), r.getColumn(1), r.getColumn(2)};
-    btScalar gap = -BT_LARGE_FLOAT, closest = BT_LARGE_FLOAT;
+    const btScalar slack = slackFor(ha.length() + hb.length(), margins, t.length());
+    const btScalar clear = margins + slack;
+    btScalar gap = -BT_LARGE_FLOAT;
     auto along = [&](const btVector3& n, btScalar length) {
         const btScalar ra = ha.x() * std::fabs(n.x()) + ha.y() * std::fabs(n.y()) + ha.z() * std::fabs(n.z());
         const btScalar rb = hb.x() * std::fabs(n.dot(bAxes[0])) + hb.y() * std::fabs(n.dot(bAxes[1])) +
                             hb.z() * std::fabs(n.dot(bAxes[2]));
-        const btScalar g = (std::fabs(n.dot(t)) - ra - rb) / length;
-        gap = std::max(gap, g);
-        closest = std::min(closest, -g);
+        gap = std::max(gap, (std::fabs(n.dot(t)) - ra - rb) / length);
+        return gap > clear;
     };
     const btVector3 aAxes[3] = {btVector3(1, 0, 0), btVector3(0, 1, 0), btVector3(0, 0, 1)};
-    for (const btVector3& n : aAxes) along(n, 1);
-    for (const btVector3& n : bAxes) along(n, 1);
+    for (const btVector3& n : aAxes)
+        if (along(n, 1)) return Verdict::Apart;
+    for (const btVector3& n : bAxes)
+        if (along(n, 1)) return Verdict::Apart;
     for (const btVector3& a : aAxes)
         for (const btVector3& b : bAxes) {
             const btVector3 n = a.cross(b);
             const btScalar length = n.length();
-            if (length > btScalar(1e-3)) along(n, length);
+            if (length > btScalar(1e-3) && along(n, length)) return Verdict::Apart;
         }
-    const btScalar slack = slackFor(ha.length() + hb.length(), margins, t.length());
-    if (gap > margins + slack) return Verdict::Apart;
     if (gap < -slack) return Verdict::Overlap;
     return Verdict::Unsure;
 }
