@@ -256,6 +256,7 @@ struct PhysicsWorld::Impl {
     std::vector<int> freeBodies;
     std::vector<std::unique_ptr<JointSlot>> joints;
     std::vector<int> triggerSlots;  // every trigger collider, for the fast-body sweep
+    std::vector<int> scenerySlots;  // static scenery and static triggers, in slot order, for moved transforms
     ContactTracker tracker;
     std::vector<StepContact> stepContacts;
     std::vector<std::pair<int, int>> triggerTouches;  // collider slots of this step's trigger pairs, sorted
@@ -504,6 +505,8 @@ struct PhysicsWorld::Impl {
         world.addCollisionObject(s.object.get(), group, maskOf(group));
         ++sceneryGeneration;
         if (s.trigger) triggerSlots.push_back(slot);
+        if (group != kBodyTrigger)
+            scenerySlots.insert(std::lower_bound(scenerySlots.begin(), scenerySlots.end(), slot), slot);
     }
 
     /// `updateBox` false leaves the broadphase box to the step's own update (a body's trigger is always awake,
@@ -521,6 +524,7 @@ struct PhysicsWorld::Impl {
             ++sceneryGeneration;
             s.object.reset();
             std::erase(triggerSlots, slot);
+            std::erase(scenerySlots, slot);
         }
         if (s.body >= 0) {
             BodySlot& bs = bodies[static_cast<std::size_t>(s.body)];
@@ -735,9 +739,8 @@ struct PhysicsWorld::Impl {
                 }
             }
         }
-        for (std::size_t k = 0; k < colliders.size(); ++k) {
-            ColliderSlot& s = colliders[k];
-            if (!s.c || s.body >= 0 || !s.object) continue;
+        for (int k : scenerySlots) {
+            ColliderSlot& s = colliders[static_cast<std::size_t>(k)];
             if (s.c->transform().worldStamp() == s.stamp) continue;
             btTransform pose = worldPoseOf(*s.c);
             s.stamp = poseStamp(s.c->transform());
@@ -1048,9 +1051,12 @@ struct PhysicsWorld::Impl {
     /// A fast body can pass a thin trigger between two steps; sweep its path against nearby triggers.
     void sweepFastBodies() {
         if (triggerSlots.empty()) return;
-        std::sort(triggerTouches.begin(), triggerTouches.end());
-        // A pair the step already found touching needs no sweep: it is reported either way.
+        // A pair the step already found touching needs no sweep: it is reported either way. Most steps sweep
+        // nothing near a trigger and never ask.
+        bool sorted = false;
         auto touching = [&](int a, int b) {
+            if (!sorted) std::sort(triggerTouches.begin(), triggerTouches.end());
+            sorted = true;
             return std::binary_search(triggerTouches.begin(), triggerTouches.end(), std::pair(std::min(a, b), std::max(a, b)));
         };
         struct AnyHit : btCollisionWorld::ConvexResultCallback {
