@@ -97,9 +97,18 @@ void ContactTracker::dispatch(const DetailFn& details) {
     pending_.clear();
     collisions_.clear();
     exits_.clear();
+    // Most steps find just the pairs of the last one: then the list stands as it is and only stays are due.
+    bool unchanged = found_.size() == current_.size();
+    for (std::size_t k = 0; unchanged && k < found_.size(); ++k)
+        unchanged = found_[k].ka == current_[k].ka && found_[k].kb == current_[k].kb;
     std::vector<Pair>& next = next_;
     next.clear();
     std::size_t i = 0, j = 0;
+    if (unchanged) {
+        for (std::size_t k = 0; k < current_.size(); ++k)
+            if (current_[k].trigger) pending_.push_back({Event::Stay, k});
+        i = j = current_.size();
+    }
     while (i < current_.size() || j < found_.size()) {
         int order = 1;  // <0: the old pair comes first, 0: the same pair, >0: the found pair comes first
         if (j == found_.size()) {
@@ -135,7 +144,7 @@ void ContactTracker::dispatch(const DetailFn& details) {
             ++j;
         }
     }
-    current_.swap(next);
+    if (!unchanged) current_.swap(next);
     next.clear();
 
     heard_.fill({});

@@ -74,7 +74,7 @@ private:
         std::uint64_t serial = ~std::uint64_t{0};
         bool heard = false;
     };
-    std::array<Heard, 16> heard_{};  // by serial, the low bits picking the place
+    std::array<Heard, 64> heard_{};  // by serial, the low bits picking the place
     bool sending_ = false;   // current_ holds still while the messages go out: forgetting only marks pairs
     std::size_t gone_ = 0;   // pairs marked so
 };
