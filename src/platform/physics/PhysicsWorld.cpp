@@ -259,7 +259,7 @@ struct PhysicsWorld::Impl {
     std::vector<int> scenerySlots;  // static scenery and static triggers, in slot order, for moved transforms
     ContactTracker tracker;
     std::vector<StepContact> stepContacts;
-    std::vector<std::pair<int, int>> triggerTouches;  // collider slots of this step's trigger pairs, sorted
+    std::vector<std::uint64_t> triggerTouches;  // this step's trigger pairs as `touchKey`s, sorted when asked
     std::vector<WheelSolver::Push> pushes;
     std::vector<WheelCollider*> wheelScratch;
     float dt = 0.02f;
@@ -1019,6 +1019,11 @@ struct PhysicsWorld::Impl {
         bs.stamp = poseStamp(rb.transform());
     }
 
+    /// Two collider slots as one number, whichever comes first.
+    static std::uint64_t touchKey(int a, int b) {
+        return std::uint64_t(std::uint32_t(std::min(a, b))) << 32 | std::uint32_t(std::max(a, b));
+    }
+
     void collectContacts() {
         tracker.begin();
         stepContacts.clear();
@@ -1040,7 +1045,7 @@ struct PhysicsWorld::Impl {
                 if (c0 < 0 || c1 < 0 || c0 == c1) continue;
                 tracker.add(*colliders[static_cast<std::size_t>(c0)].c, *colliders[static_cast<std::size_t>(c1)].c,
                             trigger, detail);
-                if (trigger) triggerTouches.emplace_back(std::min(c0, c1), std::max(c0, c1));
+                if (trigger) triggerTouches.push_back(touchKey(c0, c1));
                 used = true;
             }
             if (used) stepContacts.push_back({m});
@@ -1057,7 +1062,7 @@ struct PhysicsWorld::Impl {
         auto touching = [&](int a, int b) {
             if (!sorted) std::sort(triggerTouches.begin(), triggerTouches.end());
             sorted = true;
-            return std::binary_search(triggerTouches.begin(), triggerTouches.end(), std::pair(std::min(a, b), std::max(a, b)));
+            return std::binary_search(triggerTouches.begin(), triggerTouches.end(), touchKey(a, b));
         };
         struct AnyHit : btCollisionWorld::ConvexResultCallback {
             bool hit = false;
