@@ -53,6 +53,7 @@
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/CompoundGroundContact.hpp"
+#include "platform/physics/CompoundTriggerOverlap.hpp"
 #include "platform/physics/ContactTracker.hpp"
 #include "platform/physics/GridMeshShape.hpp"
 #include "platform/physics/GroundContact.hpp"
@@ -217,6 +218,18 @@ struct PhysicsWorld::Impl {
                 f.solid = config.getCollisionAlgorithmCreateFunc(kinds[i], kinds[j]);
                 dispatcher.registerCollisionCreateFunc(kinds[i], kinds[j], &f);
             }
+        // A body's compound against the same shapes with a trigger in the pair: its children come to the pairs above.
+        const int pool = config.getCollisionAlgorithmPool()->getElementSize();
+        for (int i = 0; i < 3; ++i) {
+            CompoundTriggerOverlap::CreateFunc& f = compoundTriggerPairs[i];
+            CompoundTriggerOverlap::CreateFunc& g = compoundTriggerSwapped[i];
+            f.solid = config.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, kinds[i]);
+            g.solid = config.getCollisionAlgorithmCreateFunc(kinds[i], COMPOUND_SHAPE_PROXYTYPE);
+            g.m_swapped = true;
+            f.poolElementSize = g.poolElementSize = pool;
+            dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, kinds[i], &f);
+            dispatcher.registerCollisionCreateFunc(kinds[i], COMPOUND_SHAPE_PROXYTYPE, &g);
+        }
     }
 
     /// Convex shapes against the road mesh and the terrain go through the contact that skips far triangles.
@@ -242,6 +255,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld& self;
     btDefaultCollisionConfiguration config;
     TriggerOverlap::CreateFunc triggerPairs[3][3];
+    CompoundTriggerOverlap::CreateFunc compoundTriggerPairs[3], compoundTriggerSwapped[3];
     GroundContact::CreateFunc groundPairs, groundSwapped;
     CompoundGroundContact::CreateFunc compoundGroundPairs, compoundGroundSwapped;
     btCollisionDispatcher dispatcher{&config};

@@ -1,0 +1,182 @@
+// A car or the bike is a compound body, and it sits in a few triggers every step: the gates and zones of the
+// track round it and the opponents' detector spheres. Bullet's compound pair goes through each child three
+// times: it first brings the points every child holds up to date, then works out the child's pose and box and
+// the trigger's box to decide whether to test the child, and afterwards works out both boxes once more to
+// decide whether to drop the child's algorithm.
+//
+// This is the same pair with that upkeep done once. It keeps Bullet's bookkeeping exactly, because the
+// dispatcher's order of manifolds follows the order they are made and released in: one child algorithm (and
+// manifold) per child made with the pair, each child whose box meets the trigger's worked in child order (its
+// algorithm made anew there if it had been dropped), and afterwards the algorithm of each child whose box
+// left the trigger's dropped. The trigger's box is found once a step, each child's pose and box once.
+//
+// The points are not brought up to date first. A child's trigger overlap writes its manifold anew every time
+// it runs, and with Bullet's contact query (no closest-points distance) a child either runs or has its
+// algorithm dropped in the same step, so a refreshed point would be overwritten or thrown away unread. Only
+// for a child of another kind (a nested compound, say), a closest-points query or a child filter that may
+// pass over a child are the points refreshed as Bullet does.
+#include "platform/physics/CompoundTriggerOverlap.hpp"
+
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include "platform/physics/TriggerOverlap.hpp"
+
+namespace eng {
+
+CompoundTriggerOverlap::CompoundTriggerOverlap(const btCollisionAlgorithmConstructionInfo& ci,
+                                               const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                               bool swapped)
+    : btActivatingCollisionAlgorithm(ci, a, b), shared_(ci.m_manifold), swapped_(swapped) {
+    const btCollisionObjectWrapper* body = swapped_ ? b : a;
+    revision_ = static_cast<const btCompoundShape*>(body->getCollisionShape())->getUpdateRevision();
+    makeChildren(body, swapped_ ? a : b);
+}
+
+CompoundTriggerOverlap::~CompoundTriggerOverlap() {
+    for (int i = 0; i < children_.size(); ++i) dropChild(i);
+}
+
+void CompoundTriggerOverlap::makeChildren(const btCollisionObjectWrapper* body,
+                                          const btCollisionObjectWrapper* trigger) {
+    const auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
+    const int n = compound->getNumChildShapes();
+    children_.resize(n);
+    leaving_.resize(n);
+    for (int i = 0; i < n; ++i) {
+        // Only the child's shape and object matter to making its algorithm; the pose is the body's.
+        btCollisionObjectWrapper child(body, compound->getChildShape(i), body->getCollisionObject(),
+                                       body->getWorldTransform(), -1, i);
+        children_[i] = m_dispatcher->findAlgorithm(&child, trigger, shared_, BT_CONTACT_POINT_ALGORITHMS);
+    }
+    // A child's algorithm is made again of the same kind after a drop: its shapes and objects stay the same.
+    childrenWriteAnew_ = true;
+    for (int i = 0; i < n; ++i)
+        childrenWriteAnew_ = childrenWriteAnew_ && dynamic_cast<TriggerOverlap*>(children_[i]) != nullptr;
+}
+
+void CompoundTriggerOverlap::dropChild(int i) {
+    btCollisionAlgorithm* algorithm = children_[i];
+    if (!algorithm) return;
+    algorithm->~btCollisionAlgorithm();
+    m_dispatcher->freeCollisionAlgorithm(algorithm);
+    children_[i] = nullptr;
+}
+
+void CompoundTriggerOverlap::refreshChildren(btManifoldResult* out) {
+    for (int i = 0; i < children_.size(); ++i) {
+        if (!children_[i]) continue;
+        manifolds_.resize(0);
+        children_[i]->getAllContactManifolds(manifolds_);
+        for (int m = 0; m < manifolds_.size(); ++m) {
+            if (!manifolds_[m]->getNumContacts()) continue;
+            out->setPersistentManifold(manifolds_[m]);
+            out->refreshContactPoints();
+            out->setPersistentManifold(nullptr);
+        }
+    }
+    manifolds_.resize(0);
+}
+
+void CompoundTriggerOverlap::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                              const btDispatcherInfo& info, btManifoldResult* out) {
+    const btCollisionObjectWrapper* body = swapped_ ? b : a;
+    const btCollisionObjectWrapper* trigger = swapped_ ? a : b;
+    const auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
+    if (compound->getUpdateRevision() != revision_) {
+        for (int i = 0; i < children_.size(); ++i) dropChild(i);
+        makeChildren(body, trigger);
+        revision_ = compound->getUpdateRevision();
+    }
+    const int n = children_.size();
+    if (n == 0) return;
+
+    const btScalar threshold = out->m_closestPointDistanceThreshold;
+    if (!childrenWriteAnew_ || threshold != 0 || gCompoundChildShapePairCallback) refreshChildren(out);
+
+    const btCollisionShape* triggerShape = trigger->getCollisionShape();
+    btVector3 triggerMin, triggerMax;
+    triggerShape->getAabb(trigger->getWorldTransform(), triggerMin, triggerMax);
+    const btVector3 extend(threshold, threshold, threshold);
+    const btTransform& pose = body->getWorldTransform();
+    const bool bodyFirst = out->getBody0Internal() == body->getCollisionObject();
+
+    for (int i = 0; i < n; ++i) {
+        const btCollisionShape* shape = compound->getChildShape(i);
+        const btTransform& local = compound->getChildTransform(i);
+        const btTransform childPose = pose * local;
+        btVector3 childMin, childMax;
+        shape->getAabb(childPose, childMin, childMax);
+        leaving_[i] = !TestAabbAgainstAabb2(childMin, childMax, triggerMin, triggerMax);
+        if (threshold == 0 ? leaving_[i]
+                           : !TestAabbAgainstAabb2(childMin - extend, childMax + extend, triggerMin, triggerMax))
+            continue;
+        if (gCompoundChildShapePairCallback && !gCompoundChildShapePairCallback(triggerShape, shape)) continue;
+
+        btCollisionObjectWrapper childWrap(body, shape, body->getCollisionObject(), childPose, -1, i);
+        btCollisionAlgorithm* algorithm = nullptr;
+        if (threshold > 0) {
+            // A closest-points query: a throwaway algorithm, as Bullet's compound makes for one.
+            algorithm = m_dispatcher->findAlgorithm(&childWrap, trigger, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        } else {
+            if (!children_[i])
+                children_[i] = m_dispatcher->findAlgorithm(&childWrap, trigger, shared_, BT_CONTACT_POINT_ALGORITHMS);
+            algorithm = children_[i];
+        }
+
+        const btCollisionObjectWrapper* kept = nullptr;
+        if (bodyFirst) {
+            kept = out->getBody0Wrap();
+            out->setBody0Wrap(&childWrap);
+            out->setShapeIdentifiersA(-1, i);
+        } else {
+            kept = out->getBody1Wrap();
+            out->setBody1Wrap(&childWrap);
+            out->setShapeIdentifiersB(-1, i);
+        }
+        algorithm->processCollision(&childWrap, trigger, info, out);
+        if (bodyFirst)
+            out->setBody0Wrap(kept);
+        else
+            out->setBody1Wrap(kept);
+        if (algorithm != children_[i]) {
+            algorithm->~btCollisionAlgorithm();
+            m_dispatcher->freeCollisionAlgorithm(algorithm);
+        }
+    }
+
+    // Children whose box has left the trigger's give up their algorithm, and with it their manifold.
+    for (int i = 0; i < n; ++i)
+        if (leaving_[i]) dropChild(i);
+}
+
+btScalar CompoundTriggerOverlap::calculateTimeOfImpact(btCollisionObject*, btCollisionObject*,
+                                                       const btDispatcherInfo&, btManifoldResult*) {
+    // The world dispatches discretely and sweeps fast bodies through triggers itself; Bullet asks this only
+    // of continuous dispatch, which is never used.
+    return 1.0f;
+}
+
+void CompoundTriggerOverlap::getAllContactManifolds(btManifoldArray& out) {
+    for (int i = 0; i < children_.size(); ++i)
+        if (children_[i]) children_[i]->getAllContactManifolds(out);
+}
+
+btCollisionAlgorithm* CompoundTriggerOverlap::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
+    if (a->getCollisionObject()->hasContactResponse() && b->getCollisionObject()->hasContactResponse())
+        return solid->CreateCollisionAlgorithm(ci, a, b);
+    // The pool hands out slots of its own size whatever is asked for; a larger algorithm takes the heap, which
+    // the dispatcher also frees.
+    void* memory = static_cast<int>(sizeof(CompoundTriggerOverlap)) <= poolElementSize
+                       ? ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CompoundTriggerOverlap))
+                       : btAlignedAlloc(sizeof(CompoundTriggerOverlap), 16);
+    return new (memory) CompoundTriggerOverlap(ci, a, b, m_swapped);
+}
+
+}  // namespace eng
