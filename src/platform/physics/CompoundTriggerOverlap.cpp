@@ -11,10 +11,11 @@
 // left the trigger's dropped. The trigger's box is found once a step, each child's pose and box once.
 //
 // The points are not brought up to date first. A child's trigger overlap writes its manifold anew every time
-// it runs, and with Bullet's contact query (no closest-points distance) a child either runs or has its
-// algorithm dropped in the same step, so a refreshed point would be overwritten or thrown away unread. Only
-// for a child of another kind (a nested compound, say), a closest-points query or a child filter that may
-// pass over a child are the points refreshed as Bullet does.
+// it runs: it empties it, or writes its one point whole (both frames' points, the world points, the distance,
+// the age), which is all a refresh moves. With Bullet's contact query (no closest-points distance) a child
+// either runs or has its algorithm dropped in the same step, so a refreshed point would be overwritten or
+// thrown away unread. Only for a child of another kind (a nested compound, say), a closest-points query or a
+// child filter that may pass over a child are the points refreshed as Bullet does.
 #include "platform/physics/CompoundTriggerOverlap.hpp"
 
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>

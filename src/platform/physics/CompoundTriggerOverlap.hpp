@@ -45,7 +45,7 @@ private:
     btManifoldArray manifolds_;           // scratch
     btPersistentManifold* shared_;
     int revision_ = 0;
-    bool childrenWriteAnew_ = false;  // every child's algorithm is a trigger overlap, which clears its manifold
+    bool childrenWriteAnew_ = false;  // every child's algorithm is a trigger overlap, which rewrites its manifold
     bool swapped_;
 };
 

@@ -280,7 +280,8 @@ TEST(CompoundTriggerOverlapTest, AChildLeavingAGateAsTheNextEntersKeepsTheManifo
         object.getWorldTransform().setOrigin(btVector3(0, 0, -3.1f + 0.2f * s));
         for (int t = 0; t < 2; ++t) {
             if (!reference[t] && (t == 0 || s == 14)) {
-                reference[t] = dynamic_cast<btCompoundCollisionAlgorithm*>(pairAlgorithm(d.bullet, object, triggers[t]));
+                btCollisionAlgorithm* theirs = pairAlgorithm(d.bullet, object, triggers[t]);
+                reference[t] = dynamic_cast<btCompoundCollisionAlgorithm*>(theirs);
                 candidate[t] = dynamic_cast<CompoundTriggerOverlap*>(pairAlgorithm(d.ours, object, triggers[t]));
                 ASSERT_TRUE(reference[t] && candidate[t]);
             }
