@@ -72,9 +72,12 @@ void Drovak_CarControllerV3::FixedUpdate() {
     applyDrive(p.throttle);
     applyBrakes(p.brake);
     applySteering();
+    // The body forces go to the simulation together, in the order they are worked out.
+    forces_.clear();
     applyAntiRoll(FrontLeftWheelCollider, FrontRightWheelCollider);
     applyAntiRoll(RearLeftWheelCollider, RearRightWheelCollider);
     applyDownforce();
+    if (rigid_ && !forces_.empty()) rigid_->AddForces(forces_.items());
     rightIfOver(dt);
 }
 
@@ -222,8 +225,8 @@ void Drovak_CarControllerV3::applyAntiRoll(WheelCollider* left, WheelCollider* r
     float force = (left->compression() - right->compression()) * tuning.antiRoll;
     const Vector3 up = pose_.up;
     // The more compressed side is held up and the other pulled down, which resists the roll.
-    if (left->isGrounded()) rigid_->AddForceAtPosition(up * force, wheelPosition(*left));
-    if (right->isGrounded()) rigid_->AddForceAtPosition(up * -force, wheelPosition(*right));
+    if (left->isGrounded()) forces_.add({up * force, wheelPosition(*left), true});
+    if (right->isGrounded()) forces_.add({up * -force, wheelPosition(*right), true});
 }
 
 Vector3 Drovak_CarControllerV3::wheelPosition(const WheelCollider& w) const {
@@ -262,5 +265,5 @@ void Drovak_CarControllerV3::applyDownforce() {
     for (WheelCollider* w : {FrontLeftWheelCollider, FrontRightWheelCollider, RearLeftWheelCollider,
                              RearRightWheelCollider})
         grounded = grounded || (w && w->isGrounded());
-    if (grounded) rigid_->AddForce(pose_.up * (-tuning.downforce * speed * speed));
+    if (grounded) forces_.add({pose_.up * (-tuning.downforce * speed * speed), {}, false});
 }

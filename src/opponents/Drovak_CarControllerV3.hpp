@@ -4,13 +4,14 @@
 /// from the player's controls, or from outside (the AI driver) when `externalController` is set. While
 /// `canControl` is false no input is applied and the car rolls to a stop on its brakes.
 #include <array>
+#include <span>
 
 #include "opponents/CarTuning.hpp"
 #include "platform/core/Component.hpp"
 #include "platform/math/Quaternion.hpp"
+#include "platform/physics/Rigidbody.hpp"
 
 namespace eng {
-class Rigidbody;
 class WheelCollider;
 }  // namespace eng
 
@@ -104,7 +105,18 @@ private:
     /// World position of a wheel's mount.
     eng::Vector3 wheelPosition(const eng::WheelCollider& w) const;
 
+    /// This step's body forces: two per axle's anti-roll bar and the downforce.
+    struct StepForces {
+        std::array<eng::BodyForce, 5> list;
+        std::size_t count = 0;
+        void clear() { count = 0; }
+        bool empty() const { return count == 0; }
+        void add(const eng::BodyForce& f) { list[count++] = f; }
+        std::span<const eng::BodyForce> items() const { return {list.data(), count}; }
+    };
+
     eng::Rigidbody* rigid_ = nullptr;
+    StepForces forces_;
     Pose pose_;
     float forward_ = 0.0f;  // speed along the nose as the step started, m/s
     Drovak_Settings* settings_ = nullptr;

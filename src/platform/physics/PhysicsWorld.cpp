@@ -1819,16 +1819,15 @@ void PhysicsWorld::moveBody(Rigidbody& rb, Vector3 position, Quaternion rotation
     rb.transform().setRotation(rotation);
     bs.stamp = poseStamp(rb.transform());
 }
-void PhysicsWorld::push(Rigidbody& rb, Vector3 force, const Vector3* at, Vector3 torque, ForceMode mode) {
-    auto& bs = impl_->fresh(rb);
-    if (rb.kinematic_ || !bs.inWorld) return;
-    btRigidBody& body = *bs.body;
-    body.activate(true);
+namespace {
+
+// One force (and torque) on an awake body, in the units `mode` gives.
+void applyPush(btRigidBody& body, float mass, Vector3 force, const Vector3* at, Vector3 torque, ForceMode mode) {
     btVector3 f = bt(force), t = bt(torque);
     btVector3 rel = at ? bt(*at) - body.getCenterOfMassPosition() : btVector3(0, 0, 0);
     // Mass-free modes scale by the mass (and the inertia for torques) so one call shape serves all four.
     if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) {
-        f *= rb.mass_;
+        f *= mass;
         btVector3 invI = body.getInvInertiaDiagLocal();
         btMatrix3x3 basis = body.getWorldTransform().getBasis();
         btVector3 local = basis.transpose() * t;
@@ -1842,6 +1841,23 @@ void PhysicsWorld::push(Rigidbody& rb, Vector3 force, const Vector3* at, Vector3
         if (at) body.applyImpulse(f, rel); else body.applyCentralImpulse(f);
         body.applyTorqueImpulse(t);
     }
+}
+
+}  // namespace
+
+void PhysicsWorld::push(Rigidbody& rb, Vector3 force, const Vector3* at, Vector3 torque, ForceMode mode) {
+    auto& bs = impl_->fresh(rb);
+    if (rb.kinematic_ || !bs.inWorld) return;
+    bs.body->activate(true);
+    applyPush(*bs.body, rb.mass_, force, at, torque, mode);
+}
+
+void PhysicsWorld::pushAll(Rigidbody& rb, std::span<const BodyForce> forces, ForceMode mode) {
+    if (forces.empty()) return;
+    auto& bs = impl_->fresh(rb);
+    if (rb.kinematic_ || !bs.inWorld) return;
+    bs.body->activate(true);
+    for (const BodyForce& f : forces) applyPush(*bs.body, rb.mass_, f.force, f.atPosition ? &f.position : nullptr, {}, mode);
 }
 Vector3 PhysicsWorld::pointVelocityOf(const Rigidbody& rb, Vector3 p) const {
     const btRigidBody& body = *impl_->fresh(rb).body;

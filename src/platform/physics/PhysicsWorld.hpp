@@ -112,6 +112,8 @@ private:
     void moveBody(Rigidbody& rb, Vector3 position, Quaternion rotation, bool sweep);
     /// A force at a world point (or at the centre of mass when `at` is null) and a torque.
     void push(Rigidbody& rb, Vector3 force, const Vector3* at, Vector3 torque, ForceMode mode);
+    /// The forces one after another, as `push` each with no torque, the body looked up and woken once.
+    void pushAll(Rigidbody& rb, std::span<const BodyForce> forces, ForceMode mode);
     Vector3 pointVelocityOf(const Rigidbody& rb, Vector3 worldPoint) const;
     Vector3 worldCenterOfMassOf(const Rigidbody& rb) const;
     bool sleepingOf(const Rigidbody& rb) const;

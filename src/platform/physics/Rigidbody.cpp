@@ -142,6 +142,21 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
     world_->push(*this, force, &position, {}, mode);
 }
 
+void Rigidbody::AddForces(std::span<const BodyForce> forces, ForceMode mode) {
+    if (!world_ || outOfWorld_) return;
+    // Refused entries are left out; the rest keep their order, so the sums come out as the single calls give.
+    std::size_t kept = 0;
+    for (const BodyForce& f : forces)
+        if (!refused(*this, "force", f.force) && !(f.atPosition && refused(*this, "force position", f.position)))
+            ++kept;
+    if (kept == forces.size()) {
+        world_->pushAll(*this, forces, mode);
+        return;
+    }
+    for (const BodyForce& f : forces)
+        if (f.force.isFinite() && (!f.atPosition || f.position.isFinite())) world_->pushAll(*this, {&f, 1}, mode);
+}
+
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     if (refused(*this, "torque", torque) || !world_ || outOfWorld_) return;
     world_->push(*this, {}, nullptr, torque, mode);

@@ -1,6 +1,8 @@
 #pragma once
 /// A simulated body: mass, drag, gravity, velocities, centre of mass, per-axis freezing, forces and
 /// impulses. The colliders on its object and on child objects without a body of their own give its shape.
+#include <span>
+
 #include "platform/core/Component.hpp"
 #include "platform/math/Quaternion.hpp"
 
@@ -32,6 +34,13 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
     return static_cast<RigidbodyConstraints>(static_cast<int>(a) & static_cast<int>(b));
 }
 constexpr bool any(RigidbodyConstraints c) { return static_cast<int>(c) != 0; }
+
+/// One force of a batch: at a world point (which also turns the body), or through the centre of mass.
+struct BodyForce {
+    Vector3 force;
+    Vector3 position;
+    bool atPosition = false;
+};
 
 /// Discrete checks contacts once per step; Continuous also sweeps the body so it cannot pass through thin walls.
 enum class CollisionDetectionMode { Discrete, Continuous };
@@ -84,6 +93,9 @@ public:
     void AddRelativeForce(Vector3 force, ForceMode mode = ForceMode::Force);
     /// A force at a world point: also turns the body.
     void AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode = ForceMode::Force);
+    /// Several forces in one call, for code that applies a few every step: each lands exactly as its own
+    /// AddForce or AddForceAtPosition call would, in the order given; one that is not finite is refused alone.
+    void AddForces(std::span<const BodyForce> forces, ForceMode mode = ForceMode::Force);
     /// Torque about world axes (N·m for Force).
     void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
     void AddRelativeTorque(Vector3 torque, ForceMode mode = ForceMode::Force);

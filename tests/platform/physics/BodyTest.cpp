@@ -192,6 +192,32 @@ TEST_F(PhysicsTest, ForcesAndImpulsesInWorldAndLocalFrames) {
     expectNear(spinner.GetPointVelocity(spinner.position() + Vector3(1, 0, 0)), {0, 0, 1 + 4}, 0.02f);
 }
 
+TEST_F(PhysicsTest, ForceBatchLandsExactlyAsTheSingleCallsInOrderAndRefusesOnlyABadEntry) {
+    // Offsets and positions are exact in binary, so both bodies see the same lever arms to the last bit.
+    const Vector3 f1{3.3f, -1.7f, 0.9f}, f2{-0.4f, 2.2f, 5.1f}, f3{1.1f, 0.3f, -2.6f};
+    const Vector3 o1{0.5f, 0.25f, -0.75f}, o3{-0.5f, 0.125f, 0.5f};
+    float z = 0;
+    for (ForceMode mode : {ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse, ForceMode::VelocityChange}) {
+        Rigidbody& single = dynamicBox("Single", {0, 50, z += 10}, {1, 2, 3}, 2);
+        Rigidbody& batch = dynamicBox("Batch", {20, 50, z}, {1, 2, 3}, 2);
+        for (Rigidbody* rb : {&single, &batch}) rb->useGravity = false;
+        single.AddForceAtPosition(f1, single.position() + o1, mode);
+        single.AddForce(f2, mode);
+        single.AddForceAtPosition(f3, single.position() + o3, mode);
+        const BodyForce forces[] = {{f1, batch.position() + o1, true},
+                                    {{NAN, 0, 0}, {}, false},
+                                    {f2, {}, false},
+                                    {f3, {INFINITY, 0, 0}, true},
+                                    {f3, batch.position() + o3, true}};
+        batch.AddForces(forces, mode);
+        step();
+        EXPECT_GT(single.angularVelocity().magnitude(), 0.01f);  // the lever arms turned it
+        EXPECT_EQ(batch.velocity(), single.velocity());
+        EXPECT_EQ(batch.angularVelocity(), single.angularVelocity());
+    }
+    EXPECT_EQ(Debug::count("is not finite and was refused"), 8u);  // two bad entries in each of the four batches
+}
+
 TEST_F(PhysicsTest, ExplosionPushesBodiesInsideItsRadiusAwayAndHarderWhenNearer) {
     Rigidbody& near = dynamicSphere("Near", {1, 0, 0});
     Rigidbody& far = dynamicSphere("Far", {0, 0, -3});
