@@ -426,10 +426,17 @@ Collider* BikeControl::visibleWheelCollider(int i) {
 
 void BikeControl::setSkidmarks(int i, bool on) {
     // The scene's skid-mark manager gives the wheel its marker after the first frame.
-    Handle<WheelSkidmarks>& marks = parts_[std::size_t(i)].marks;
-    if (!marks) {
-        WheelCollider* c = wheels[std::size_t(i)].collider;
-        if (c) marks = c->gameObject().GetComponent<WheelSkidmarks>();
+    WheelParts& part = parts_[std::size_t(i)];
+    Handle<WheelSkidmarks>& marks = part.marks;
+    WheelCollider* c = wheels[std::size_t(i)].collider;
+    if (!marks && c) {
+        const auto& list = c->gameObject().components();
+        const Component* last = list.empty() ? nullptr : list.back().get();
+        if (list.size() != part.marksMissCount || last != part.marksMissLast) {
+            marks = c->gameObject().GetComponent<WheelSkidmarks>();
+            part.marksMissCount = list.size();
+            part.marksMissLast = last;
+        }
     }
     if (marks) marks->setEnabled(on);
 }

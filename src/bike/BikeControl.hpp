@@ -136,6 +136,10 @@ private:
     struct WheelParts {
         eng::Handle<eng::Collider> rim;
         eng::Handle<WheelSkidmarks> marks;
+        // The wheel object's component list as the last lookup for a marker found none: until it changes
+        // (a marker is added at its end) there is nothing new to find.
+        std::size_t marksMissCount = 0;
+        const eng::Component* marksMissLast = nullptr;
         eng::Handle<eng::ParticleSystem> dust;
         eng::Handle<eng::AudioSource> dustSound;
     };
