@@ -266,9 +266,9 @@ void BikeControl::driveWheel(int i, float& rpmSum, int& drivenCount) {
     w.rotation = Mathf::Repeat(w.rotation + dt * col.rpm() * 360.0f / 60.0f, 360.0f);
     if (w.wheel) w.wheel->setLocalRotation(Quaternion::Euler(w.rotation, 0.0f, 0.0f));
 
-    WheelHit hit;
-    if (col.enabled() && col.GetGroundHit(hit) && (back || Wheelie == 0.0f))
-        groundContact(i, hit, braked, dt);
+    const WheelHit* hit = col.enabled() ? col.groundHit() : nullptr;
+    if (hit && (back || Wheelie == 0.0f))
+        groundContact(i, *hit, braked, dt);
     else
         noGroundContact(i);
 }
@@ -466,11 +466,12 @@ void BikeControl::tractionControl(WheelCollider& col) {
     // peak of its grip curve, where it pushes with half its grip and holds no line. So the drive never asks
     // more of the tyre than its load can carry just short of that peak, and should the tyre spin past it all
     // the same (a bump, a landing) the drive is eased off until it grips again.
-    WheelHit hit;
-    if (!bikeSetting.tractionControl || !col.GetGroundHit(hit)) {
+    const WheelHit* kept = bikeSetting.tractionControl ? col.groundHit() : nullptr;
+    if (!kept) {
         driveShare_ = 1.0f;
         return;
     }
+    const WheelHit& hit = *kept;
     const float torque = col.motorTorque;
     const float direction = torque < 0.0f ? -1.0f : 1.0f;
     const float spin = -hit.forwardSlip * direction;  // > 0 while the drive turns the tyre faster than the ground
@@ -490,9 +491,10 @@ float BikeControl::wheelieLimit(const WheelHit& back) {
     // the visible body alone: the drive stays short of that.
     const WheelCollider* front = wheels[0].collider;
     const WheelCollider* rear = wheels[1].collider;
-    WheelHit hit;
+    const WheelHit* kept = front && front->enabled() ? front->groundHit() : nullptr;
     // Off a crest or a kerb the front may leave the ground alone: the last limit holds until it is back.
-    if (!front || !front->enabled() || !front->GetGroundHit(hit)) return wheelieLimit_;
+    if (!kept) return wheelieLimit_;
+    const WheelHit& hit = *kept;
     const Vector3 up = transform().up();
     const float height = Vector3::Dot(myRigidbody->worldCenterOfMass() - back.point, up);
     const float base = Vector3::Dot(hit.point - back.point, back.forwardDir);

@@ -175,14 +175,14 @@ void Drovak_CarControllerV3::updateGripAids(float dt) {
     // less force and almost no side grip, so a spinning or locked wheel would only cost the car its line.
     Wheels w = wheels();
     for (std::size_t i = 0; i < 4; ++i) {
-        WheelHit hit;
-        if (!w[i] || !w[i]->GetGroundHit(hit)) {
+        const WheelHit* hit = w[i] ? w[i]->groundHit() : nullptr;
+        if (!hit) {
             driveShare_[i] = brakeShare_[i] = 1.0f;
             continue;
         }
         float peak = w[i]->forwardFriction.extremumSlip;
-        float spin = -hit.forwardSlip * float(direction);  // > 0 while the drive spins the wheel up
-        float lock = hit.forwardSlip * float(direction);   // > 0 while the brake holds the wheel back
+        float spin = -hit->forwardSlip * float(direction);  // > 0 while the drive spins the wheel up
+        float lock = hit->forwardSlip * float(direction);   // > 0 while the brake holds the wheel back
         auto ease = [&](float& share, float slip, bool on) {
             if (on && slip > peak) share = std::max(0.1f, share * 0.7f);
             else share = std::min(1.0f, share + 3.0f * dt);

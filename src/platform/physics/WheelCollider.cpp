@@ -9,9 +9,9 @@ namespace eng {
 float WheelCollider::rpm() const { return omega_ * 60.0f / (2.0f * Mathf::PI); }
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
-    if (!grounded_ || !registered()) return false;
-    hit = hit_;
-    return true;
+    const WheelHit* kept = groundHit();
+    if (kept) hit = *kept;
+    return kept != nullptr;
 }
 
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {

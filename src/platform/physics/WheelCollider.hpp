@@ -45,6 +45,9 @@ public:
     float compression() const { return compression_; }
     /// The contact of the last step; false (and `hit` left alone) when the wheel is in the air.
     bool GetGroundHit(WheelHit& hit) const;
+    /// The same contact as kept from the last step, without a copy: null when the wheel is in the air.
+    /// Valid until the next physics step.
+    const WheelHit* groundHit() const { return grounded_ && registered() ? &hit_ : nullptr; }
     /// World position of the wheel centre and its rotation (steer and spin included), for drawing it.
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
 

@@ -45,6 +45,11 @@ TEST_F(PhysicsTest, CarAtRestSettlesAtTheTargetPositionOfItsSuspension) {
         EXPECT_EQ(hit.collider->gameObject().name, "Ground");
         EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
         EXPECT_NEAR(w->rpm(), 0.0f, 0.1f);
+        // The kept contact is the one the copy gave.
+        ASSERT_NE(w->groundHit(), nullptr);
+        EXPECT_EQ(w->groundHit()->force, hit.force);
+        EXPECT_EQ(w->groundHit()->point, hit.point);
+        EXPECT_EQ(w->groundHit()->collider, hit.collider);
     }
     // Mount at the body's centre: 0.15 of travel left hanging plus the radius.
     EXPECT_NEAR(c.body->position().y, 0.15f + 0.35f, 0.003f);
@@ -263,6 +268,7 @@ TEST_F(PhysicsTest, WheelInTheAirIsNotGrounded) {
         EXPECT_FALSE(w->isGrounded());
         WheelHit hit;
         EXPECT_FALSE(w->GetGroundHit(hit));
+        EXPECT_EQ(w->groundHit(), nullptr);
         EXPECT_EQ(w->compression(), 0.0f);
     }
     c.wheels[2]->motorTorque = 100;
