@@ -1856,8 +1856,18 @@ void PhysicsWorld::pushAll(Rigidbody& rb, std::span<const BodyForce> forces, For
     if (forces.empty()) return;
     auto& bs = impl_->fresh(rb);
     if (rb.kinematic_ || !bs.inWorld) return;
-    bs.body->activate(true);
-    for (const BodyForce& f : forces) applyPush(*bs.body, rb.mass_, f.force, f.atPosition ? &f.position : nullptr, {}, mode);
+    btRigidBody& body = *bs.body;
+    body.activate(true);
+    if (mode != ForceMode::Force) {
+        for (const BodyForce& f : forces) applyPush(body, rb.mass_, f.force, f.atPosition ? &f.position : nullptr, {}, mode);
+        return;
+    }
+    // Plain forces leave out the zero torque a single push adds: the body's torque sum starts each step at
+    // zero and only grows by additions, so it is never a negative zero, and adding a zero to it changes no bit.
+    for (const BodyForce& f : forces) {
+        if (f.atPosition) body.applyForce(bt(f.force), bt(f.position) - body.getCenterOfMassPosition());
+        else body.applyCentralForce(bt(f.force));
+    }
 }
 Vector3 PhysicsWorld::pointVelocityOf(const Rigidbody& rb, Vector3 p) const {
     const btRigidBody& body = *impl_->fresh(rb).body;
