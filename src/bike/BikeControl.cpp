@@ -430,12 +430,10 @@ void BikeControl::setSkidmarks(int i, bool on) {
     Handle<WheelSkidmarks>& marks = part.marks;
     WheelCollider* c = wheels[std::size_t(i)].collider;
     if (!marks && c) {
-        const auto& list = c->gameObject().components();
-        const Component* last = list.empty() ? nullptr : list.back().get();
-        if (list.size() != part.marksMissCount || last != part.marksMissLast) {
+        const std::uint64_t stamp = c->gameObject().componentsStamp();
+        if (stamp != part.marksMissStamp) {
             marks = c->gameObject().GetComponent<WheelSkidmarks>();
-            part.marksMissCount = list.size();
-            part.marksMissLast = last;
+            part.marksMissStamp = stamp;
         }
     }
     if (marks) marks->setEnabled(on);

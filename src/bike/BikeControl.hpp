@@ -3,6 +3,7 @@
 /// physics step it runs the gearbox, the engine, torque, brakes, steering, boost, dust and engine sounds;
 /// each frame it leans and pitches the visible body and keeps the physics body from rolling over.
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <span>
 
@@ -136,10 +137,9 @@ private:
     struct WheelParts {
         eng::Handle<eng::Collider> rim;
         eng::Handle<WheelSkidmarks> marks;
-        // The wheel object's component list as the last lookup for a marker found none: until it changes
-        // (a marker is added at its end) there is nothing new to find.
-        std::size_t marksMissCount = 0;
-        const eng::Component* marksMissLast = nullptr;
+        // The wheel object's components stamp when the last lookup for a marker found none: until a
+        // component is added or removed there is nothing new to find.
+        std::uint64_t marksMissStamp = 0;
         eng::Handle<eng::ParticleSystem> dust;
         eng::Handle<eng::AudioSource> dustSound;
     };

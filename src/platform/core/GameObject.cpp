@@ -4,7 +4,14 @@
 
 namespace eng {
 
+namespace {
+std::uint64_t gLastComponentsStamp = 0;
+}
+
+void GameObject::componentsChanged() { componentsStamp_ = ++gLastComponentsStamp; }
+
 GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene) {
+    componentsChanged();
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;
@@ -19,6 +26,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    componentsChanged();
     scene_->registerComponent(raw);
     if (scene_->building())
         scene_->needsAwake_ = true;

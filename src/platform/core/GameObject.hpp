@@ -1,5 +1,6 @@
 #pragma once
 /// A scene object: name, tag, layer, activation, a transform, and the components it owns.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,9 @@ public:
     /// This object, then its parents, whatever their state.
     template <class T> T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Changes whenever a component is added to or removed from this object, and no two objects ever share a
+    /// value: a lookup that found nothing need not be repeated while it stays the same.
+    std::uint64_t componentsStamp() const { return componentsStamp_; }
 
     /// Full path of names from the root, "Canvas/Panel/Button".
     std::string path() const;
@@ -87,6 +91,8 @@ private:
     Scene* scene_;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t componentsStamp_;
+    void componentsChanged();
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;

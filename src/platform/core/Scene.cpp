@@ -192,6 +192,7 @@ void Scene::destroyPending() {
             needsCompact_ = true;
             auto& list = go.components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+            go.componentsChanged();
         }
 
         auto objs = std::move(pendingDestroyObjects_);

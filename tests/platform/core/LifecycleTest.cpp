@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,38 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndHandleReadsEmpty) {
                          "c.OnDisable", "c.OnDestroy"}));
     EXPECT_FALSE(hp);
     EXPECT_FALSE(hc);
+}
+
+// A lookup that found nothing may be skipped while the stamp stands, so it must move on every add and
+// every removal (also one that leaves the list as long as before) and never match another object's.
+TEST_F(LifecycleTest, ComponentsStampMovesWithEveryAddAndRemoval) {
+    engine.registerScene("A", [](Scene& s) {
+        s.CreateGameObject("o").AddComponent<Probe>("a");
+        s.CreateGameObject("other");
+    });
+    engine.loadSceneNow("A");
+    GameObject* o = GameObject::Find("o");
+    GameObject* other = GameObject::Find("other");
+    EXPECT_NE(o->componentsStamp(), other->componentsStamp());
+
+    std::uint64_t before = o->componentsStamp();
+    engine.step(1.0 / 60);
+    EXPECT_EQ(o->componentsStamp(), before);  // frames alone change nothing
+
+    Probe* b = &o->AddComponent<Probe>("b");
+    EXPECT_NE(o->componentsStamp(), before);
+    before = o->componentsStamp();
+    Object::Destroy(b);
+    engine.step(1.0 / 60);
+    EXPECT_NE(o->componentsStamp(), before);
+
+    // Removed and added back to the same length and order of types: still a new stamp.
+    before = o->componentsStamp();
+    Object::Destroy(o->GetComponent<Probe>());
+    engine.step(1.0 / 60);
+    o->AddComponent<Probe>("c");
+    EXPECT_NE(o->componentsStamp(), before);
+    EXPECT_NE(o->componentsStamp(), other->componentsStamp());
 }
 
 TEST_F(LifecycleTest, DestroyWithDelayHappensAtTheRightFrame) {
