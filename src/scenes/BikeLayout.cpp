@@ -32,7 +32,7 @@ BikeLayout::Limb readLimb(const DataNode& n) {
 }
 }  // namespace
 
-BikeLayout BikeLayout::load() { return read(DataFile::load("bikes.json")); }
+BikeLayout BikeLayout::load() { return read(DataFile::load(fileName)); }
 
 BikeLayout BikeLayout::read(const DataFile& file) {
     DataNode m = file.root()["model"];

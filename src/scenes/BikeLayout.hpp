@@ -2,6 +2,7 @@
 /// Where the parts of the bike model and its rider sit, read from the "model" section of data/bikes.json:
 /// body box, wheels, handlebar, pegs, lights, camera viewpoints, surfaces and the rider's limbs.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math/Color.hpp"
@@ -54,6 +55,8 @@ struct BikeLayout {
     Box riderTrigger;              ///< volume that meets traffic
     std::vector<Limb> limbs;       ///< rider's body parts
 
+    /// The file that holds the layout (and the bikes' tunings), relative to the content folder.
+    static constexpr std::string_view fileName = "bikes.json";
     /// The layout of data/bikes.json; throws eng::DataError.
     static BikeLayout load();
     /// The layout of a parsed file; throws eng::DataError.

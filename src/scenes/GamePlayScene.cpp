@@ -9,6 +9,7 @@
 
 #include "bike/BikeAnimation.hpp"
 #include "bike/BikeCamera.hpp"
+#include "bike/BikeTuning.hpp"
 #include "opponents/CarTuning.hpp"
 #include "opponents/Drovak_AICarController.hpp"
 #include "platform/core/DataFile.hpp"
@@ -31,6 +32,7 @@
 #include "race/TrackPoint.hpp"
 #include "race/enemyTimer.hpp"
 #include "scenes/BikeFactory.hpp"
+#include "scenes/BikeLayout.hpp"
 #include "scenes/CarFactory.hpp"
 #include "scenes/GamePlayHud.hpp"
 #include "scenes/GamePlayPanels.hpp"
@@ -43,6 +45,7 @@ using namespace eng;
 namespace {
 
 constexpr int kBikes = 10;
+static_assert(kBikes == BikeTuning::kBikeCount);
 
 /// What data/race.json sets for the scene.
 struct RaceSceneData {
@@ -204,10 +207,14 @@ private:
     void bikes() {
         LevelManager& lm = *made.lm;
         GameObject& all = make(s, "Bikes");
+        // The ten tunings and the shared layout live in one file: it is read once for all the bikes.
+        const DataFile file = DataFile::load(BikeLayout::fileName);
+        const std::vector<BikeTuning> tunings = BikeTuning::loadAll(file);
+        const BikeLayout layout = BikeLayout::read(file);
         for (int k = 1; k <= kBikes; ++k) {
             // The racer object of the player is named "Player": the ranking shows it under the stored name.
             GameObject& bike = make(s, "Player", &all, false);
-            BikeParts parts = BikeFactory::build(bike, k);
+            BikeParts parts = BikeFactory::build(bike, tunings[static_cast<std::size_t>(k - 1)], layout);
             bike.AddComponent<enemyTimer>();
             bike.AddComponent<TrackPoint>();
             GameObject& probe = make(s, "Reset Probe", &bike);
