@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "scenes/RoadStamp.hpp"
@@ -39,16 +40,31 @@ std::uint32_t hash(int x, int z, int seed) {
     return h ^ (h >> 16);
 }
 
+// Four values at once; each lane does exactly what one value alone would.
+typedef float Float4 __attribute__((vector_size(16)));
+
+Float4 load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
 }  // namespace
 
-void TrackTerrain::Coarse::at(float x, float z, Vector3 origin, float& dist, float& height) const {
-    float fx = std::clamp((x - origin.x) / cell, 0.0f, static_cast<float>(columns - 1));
-    float fz = std::clamp((z - origin.z) / cell, 0.0f, static_cast<float>(rows - 1));
-    int c = std::min(static_cast<int>(fx), columns - 2), r = std::min(static_cast<int>(fz), rows - 2);
-    float tx = fx - static_cast<float>(c), tz = fz - static_cast<float>(r);
-    std::size_t i = static_cast<std::size_t>(r) * columns + c, j = i + columns;
+TrackTerrain::Coarse::Span TrackTerrain::Coarse::span(float p, float origin, float cell, int count) {
+    const float f = std::clamp((p - origin) / cell, 0.0f, static_cast<float>(count - 1));
+    Span out;
+    out.node = std::min(static_cast<int>(f), count - 2);
+    out.t = f - static_cast<float>(out.node);
+    return out;
+}
+
+void TrackTerrain::Coarse::at(Span x, Span z, float& dist, float& height) const {
+    std::size_t i = static_cast<std::size_t>(z.node) * columns + x.node, j = i + columns;
     auto mix = [&](const std::vector<float>& g) {
-        return lerp(lerp(g[i], g[i + 1], tx), lerp(g[j], g[j + 1], tx), tz);
+        return lerp(lerp(g[i], g[i + 1], x.t), lerp(g[j], g[j + 1], x.t), z.t);
     };
     dist = mix(distance);
     height = mix(base);
@@ -67,13 +83,26 @@ TrackTerrain::TrackTerrain(const TrackData& data, const TrackRoad& road) : cell_
 
     RoadStamp stamp = stampRoad(road, carve_ + t.relax + 10.0f);
     heights_.resize(stamp.distance().size());
-    std::vector<float> hills(static_cast<std::size_t>(columns_));
+    // What depends on a node's column alone (or its row alone) is found once per column (or row).
+    const std::size_t n = static_cast<std::size_t>(columns_);
+    std::vector<Coarse::Span> coarseX(n);
+    std::vector<float> edgeX(n), hills(n);
+    for (int c = 0; c < columns_; ++c) {
+        const float x = origin_.x + cell_ * static_cast<float>(c);
+        coarseX[c] = Coarse::span(x, origin_.x, coarse_.cell, coarse_.columns);
+        edgeX[c] = std::min(x - origin_.x, origin_.x + sizeX() - x);
+    }
+    const HillColumns hillX = hillColumns(t.hillSize);
     for (int r = 0; r < rows_; ++r) {
         const float z = origin_.z + cell_ * static_cast<float>(r);
-        hillRow(z, t.hillSize, t.seed, hills);
+        const Coarse::Span coarseZ = Coarse::span(z, origin_.z, coarse_.cell, coarse_.rows);
+        const float edgeZ = std::min(z - origin_.z, origin_.z + sizeZ() - z);
+        hillRow(z, t.hillSize, t.seed, hillX, hills);
         for (int c = 0; c < columns_; ++c) {
             std::size_t i = static_cast<std::size_t>(r) * columns_ + c;
-            heights_[i] = landHeight(data, stamp, i, origin_.x + cell_ * static_cast<float>(c), z, hills[c]);
+            float farD, base;
+            coarse_.at(coarseX[c], coarseZ, farD, base);
+            heights_[i] = landHeight(data, stamp, i, farD, base, std::min(edgeX[c], edgeZ), hills[c]);
         }
     }
     digPonds(data, road);
@@ -88,11 +117,20 @@ void TrackTerrain::buildCoarse(const TrackData&, const TrackRoad& road) {
     coarse_.cell = kCoarseCell;
     coarse_.columns = static_cast<int>(std::ceil(sizeX() / kCoarseCell)) + 1;
     coarse_.rows = static_cast<int>(std::ceil(sizeZ() / kCoarseCell)) + 1;
-    std::vector<Vector3> pts;
+    // The points by coordinate, padded to whole groups of four far beyond any node (their squared
+    // distances are huge, so they are never the nearest and never weigh).
+    std::vector<float> px, pz, py;
     for (float s = 0; s <= road.length(); s += kCoarseStep) {
         Vector3 c = road.centre(s);
-        pts.push_back({c.x, road.baseHeight(s), c.z});
+        px.push_back(c.x);
+        pz.push_back(c.z);
+        py.push_back(road.baseHeight(s));
     }
+    const std::size_t count = px.size();
+    const std::size_t padded = (count + 3) / 4 * 4;
+    px.resize(padded, 1e18f);
+    pz.resize(padded, 1e18f);
+    std::vector<float> d2s(padded);
     const std::size_t n = static_cast<std::size_t>(coarse_.columns) * coarse_.rows;
     coarse_.distance.resize(n);
     coarse_.base.resize(n);
@@ -100,16 +138,23 @@ void TrackTerrain::buildCoarse(const TrackData&, const TrackRoad& road) {
     for (int r = 0; r < coarse_.rows; ++r)
         for (int c = 0; c < coarse_.columns; ++c) {
             float x = origin_.x + kCoarseCell * static_cast<float>(c), z = origin_.z + kCoarseCell * static_cast<float>(r);
-            float best2 = kInf;
-            for (const Vector3& p : pts) best2 = std::min(best2, (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z));
+            // Four points at a time, each lane with the arithmetic one point has alone; the nearest is
+            // the same whatever order the points are looked at in.
+            Float4 best4 = Float4{} + kInf;
+            for (std::size_t k = 0; k < padded; k += 4) {
+                const Float4 dx = load4(&px[k]) - x, dz = load4(&pz[k]) - z;
+                const Float4 d2 = dx * dx + dz * dz;
+                store4(&d2s[k], d2);
+                best4 = d2 < best4 ? d2 : best4;
+            }
+            const float best2 = std::min(std::min(best4[0], best4[1]), std::min(best4[2], best4[3]));
             // Weights relative to the nearest point, so they never all vanish far from the road.
             float sum = 0, weights = 0;
-            for (const Vector3& p : pts) {
-                float d2 = (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
-                float e = (d2 - best2) * inv2s2;
+            for (std::size_t k = 0; k < count; ++k) {
+                float e = (d2s[k] - best2) * inv2s2;
                 if (e > 20.0f) continue;  // a weight of e^-20 adds nothing
                 float w = std::exp(-e);
-                sum += w * p.y;
+                sum += w * py[k];
                 weights += w;
             }
             std::size_t i = static_cast<std::size_t>(r) * coarse_.columns + c;
@@ -151,11 +196,9 @@ RoadStamp TrackTerrain::stampRoad(const TrackRoad& road, float reach) const {
 // Close to the road the land follows the road's height a little below it (a dip that fades over `blend`),
 // then relaxes towards the far-field height and the hills over `relax` while rising gently away from the
 // road; the world's edge climbs on top of that.
-float TrackTerrain::landHeight(const TrackData& data, const RoadStamp& stamp, std::size_t i, float x, float z,
-                               float hill) const {
+float TrackTerrain::landHeight(const TrackData& data, const RoadStamp& stamp, std::size_t i, float farD, float base,
+                               float edge, float hill) const {
     const TrackData::Terrain& t = data.terrain;
-    float farD, base;
-    coarse_.at(x, z, origin_, farD, base);
     float d = farD, roadH = 0, follow = 1;
     float nearD = stamp.distance()[i];
     if (nearD != kInf) {
@@ -166,13 +209,26 @@ float TrackTerrain::landHeight(const TrackData& data, const RoadStamp& stamp, st
     float dd = std::max(0.0f, d - carve_);
     if (nearD != kInf) follow = smooth01(dd / t.relax);
     float ground = lerp(roadH, base, follow) + std::min(t.sideRise * dd, t.riseCap) +
-                   t.hills * (0.5f + 0.5f * hill) * follow + borderRise(data, x, z);
+                   t.hills * (0.5f + 0.5f * hill) * follow + borderRise(data, edge);
     return ground - t.depth * (1.0f - smooth01(dd / t.blend));
+}
+
+TrackTerrain::HillColumns TrackTerrain::hillColumns(float size) const {
+    HillColumns out;
+    out.cell.resize(static_cast<std::size_t>(columns_));
+    out.t.resize(static_cast<std::size_t>(columns_));
+    for (int c = 0; c < columns_; ++c) {
+        const float fx = (origin_.x + cell_ * static_cast<float>(c)) / size;
+        const int ix = static_cast<int>(std::floor(fx));
+        out.cell[c] = ix;
+        out.t[c] = smooth01(fx - static_cast<float>(ix));
+    }
+    return out;
 }
 
 // Smoothly interpolated lattice noise, -1..1, one hill per `size` metres, for the nodes of one row. A
 // lattice cell spans many nodes, so its four corner values are found once for all of them.
-void TrackTerrain::hillRow(float z, float size, int seed, std::vector<float>& out) const {
+void TrackTerrain::hillRow(float z, float size, int seed, const HillColumns& columns, std::vector<float>& out) const {
     auto v = [&](int a, int b) { return static_cast<float>(hash(a, b, seed) & 0xffff) / 32767.5f - 1.0f; };
     const float fz = z / size;
     const int iz = static_cast<int>(std::floor(fz));
@@ -180,20 +236,19 @@ void TrackTerrain::hillRow(float z, float size, int seed, std::vector<float>& ou
     int cellX = 0;
     float v00 = 0, v10 = 0, v01 = 0, v11 = 0;
     for (int c = 0; c < columns_; ++c) {
-        const float fx = (origin_.x + cell_ * static_cast<float>(c)) / size;
-        const int ix = static_cast<int>(std::floor(fx));
+        const int ix = columns.cell[c];
         if (c == 0 || ix != cellX) {
             cellX = ix;
             v00 = v(ix, iz), v10 = v(ix + 1, iz), v01 = v(ix, iz + 1), v11 = v(ix + 1, iz + 1);
         }
-        const float tx = smooth01(fx - static_cast<float>(ix));
+        const float tx = columns.t[c];
         out[static_cast<std::size_t>(c)] = lerp(lerp(v00, v10, tx), lerp(v01, v11, tx), tz);
     }
 }
 
-float TrackTerrain::borderRise(const TrackData& data, float x, float z) const {
-    float e = std::min({x - origin_.x, origin_.x + sizeX() - x, z - origin_.z, origin_.z + sizeZ() - z});
-    return data.terrain.border * smooth01(1.0f - e / data.terrain.borderWidth);
+// `edge` is the node's distance to the nearest edge of the land.
+float TrackTerrain::borderRise(const TrackData& data, float edge) const {
+    return data.terrain.border * smooth01(1.0f - edge / data.terrain.borderWidth);
 }
 
 // A pond is a round dip with a flat floor: full depth over most of its radius, easing back to the land

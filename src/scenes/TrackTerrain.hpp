@@ -36,16 +36,31 @@ private:
         int columns = 0, rows = 0;
         float cell = 0;
         std::vector<float> distance, base;
-        /// Both grids' values at a place, bilinear.
-        void at(float x, float z, eng::Vector3 origin, float& distance, float& height) const;
+        /// Where a coordinate falls along one axis of the grid: the cell's first node and the fraction
+        /// across it, clamped to the grid.
+        struct Span {
+            int node = 0;
+            float t = 0;
+        };
+        static Span span(float p, float origin, float cell, int count);
+        /// Both grids' values at a place given as its spans along X and Z, bilinear.
+        void at(Span x, Span z, float& distance, float& height) const;
     };
     void buildCoarse(const TrackData& data, const TrackRoad& road);
     RoadStamp stampRoad(const TrackRoad& road, float reach) const;
-    /// `hill` is the hills' noise at the node, -1..1.
-    float landHeight(const TrackData& data, const RoadStamp& stamp, std::size_t node, float x, float z, float hill) const;
+    /// `farD` and `base` are the coarse grids' values at the node, `edge` its distance to the nearest edge
+    /// of the land and `hill` the hills' noise there, -1..1.
+    float landHeight(const TrackData& data, const RoadStamp& stamp, std::size_t node, float farD, float base, float edge,
+                     float hill) const;
+    /// Where each column falls in the hills' lattice: its lattice cell and the eased fraction across it.
+    struct HillColumns {
+        std::vector<int> cell;
+        std::vector<float> t;
+    };
+    HillColumns hillColumns(float size) const;
     /// The hills' noise at every node of the row at `z`.
-    void hillRow(float z, float size, int seed, std::vector<float>& out) const;
-    float borderRise(const TrackData& data, float x, float z) const;
+    void hillRow(float z, float size, int seed, const HillColumns& columns, std::vector<float>& out) const;
+    float borderRise(const TrackData& data, float edge) const;
     void digPonds(const TrackData& data, const TrackRoad& road);
 
     int columns_ = 0, rows_ = 0;
