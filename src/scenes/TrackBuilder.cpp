@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "platform/core/Application.hpp"
 #include "platform/core/DataFile.hpp"
@@ -41,12 +43,14 @@ namespace {
 std::string withNumber(const char* name, std::size_t n, int minDigits) {
     char digits[24];
     char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    const int count = static_cast<int>(end - digits);
-    std::string out(name);
-    out.reserve(out.size() + 1 + static_cast<std::size_t>(std::max(count, minDigits)));
-    out += ' ';
-    out.append(static_cast<std::size_t>(std::max(0, minDigits - count)), '0');
-    out.append(digits, end);
+    const std::size_t count = static_cast<std::size_t>(end - digits);
+    const std::size_t pad = static_cast<std::size_t>(std::max(0, minDigits - static_cast<int>(count)));
+    const std::size_t length = std::strlen(name);
+    // Made at its full length at once, padding zeros included: one allocation at most.
+    std::string out(length + 1 + pad + count, '0');
+    std::memcpy(out.data(), name, length);
+    out[length] = ' ';
+    std::memcpy(out.data() + length + 1 + pad, digits, count);
     return out;
 }
 
@@ -83,12 +87,12 @@ TrackData TrackBuilder::load(int trackIndex) {
     return data;
 }
 
-GameObject& TrackBuilder::child(GameObject& parent, const std::string& name) {
-    return parent.scene().CreateGameObject(name, &parent.transform());
+GameObject& TrackBuilder::child(GameObject& parent, std::string name) {
+    return parent.scene().CreateGameObject(std::move(name), &parent.transform());
 }
 
-GameObject& TrackBuilder::trigger(GameObject& parent, const std::string& name, const std::string& tag, const TrackBox& box) {
-    GameObject& go = child(parent, name);
+GameObject& TrackBuilder::trigger(GameObject& parent, std::string name, const std::string& tag, const TrackBox& box) {
+    GameObject& go = child(parent, std::move(name));
     go.tag = tag;
     place(go.transform(), box.center, box.heading);
     auto& collider = go.AddComponent<eng::BoxCollider>();

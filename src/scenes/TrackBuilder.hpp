@@ -43,8 +43,8 @@ public:
     static std::vector<TrackObjects> buildAll(eng::Scene& scene, eng::Transform* parent = nullptr);
 
 private:
-    static eng::GameObject& child(eng::GameObject& parent, const std::string& name);
-    static eng::GameObject& trigger(eng::GameObject& parent, const std::string& name, const std::string& tag,
+    static eng::GameObject& child(eng::GameObject& parent, std::string name);
+    static eng::GameObject& trigger(eng::GameObject& parent, std::string name, const std::string& tag,
                                     const TrackBox& box);
     static void buildGrid(TrackObjects& out, const TrackData& data, const TrackRoad& road);
     static void buildGates(TrackObjects& out, const TrackData& data, const TrackRoad& road);
