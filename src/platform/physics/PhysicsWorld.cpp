@@ -991,6 +991,7 @@ struct PhysicsWorld::Impl {
                            btCollisionWorld::RayResultCallback& ray);
     /// Every object along the ray the result's filter lets through, in the broadphase's order, met by castObject.
     void castAlong(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray);
+    btAlignedObjectArray<const btDbvtNode*> rayStack;  // castAlong's walk, kept to spare an allocation per ray
 
     // Step: out ------------------------------------------------------------------------------------------------
     void writeBack(BodySlot& bs) {
@@ -1288,28 +1289,51 @@ void PhysicsWorld::Impl::castObject(const btVector3& from, const btVector3& to, 
 
 void PhysicsWorld::Impl::castAlong(const btVector3& from, const btVector3& to,
                                    btCollisionWorld::RayResultCallback& ray) {
-    // The broadphase's own ray walk, handing each object whose box the ray crosses to the one narrow test.
-    struct Walk : btBroadphaseRayCallback {
-        Walk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray)
-            : from(from), to(to), ray(ray) {
-            btVector3 d = (to - from).normalized();
-            for (int k = 0; k < 3; ++k) {
-                m_rayDirectionInverse[k] = d[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[k];
-                m_signs[k] = m_rayDirectionInverse[k] < 0.0;
+    // The broadphase's own ray walk (its moving set, then its resting set; each depth first, second child
+    // first), handing each object whose box the ray crosses to the one narrow test, with one difference: the
+    // ray it tests the boxes with ends just past the nearest hit so far. A hit lies inside its object's box, so
+    // a box entered beyond that point holds nothing nearer; the slack covers rounding in the box test, and
+    // the order of the objects still tested is the broadphase's, so ties between equal hits go as before.
+    const btVector3 d = (to - from).normalized();
+    btVector3 inverse;
+    unsigned signs[3];
+    for (int k = 0; k < 3; ++k) {
+        inverse[k] = d[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[k];
+        signs[k] = inverse[k] < 0.0;
+    }
+    const btScalar length = d.dot(to - from);
+    const btScalar slack = btScalar(0.01) + btScalar(1e-3) * length;
+    btScalar reach = length;  // how far along the ray a box may begin and still be looked into
+    auto shorten = [&] {
+        const btScalar f = ray.m_closestHitFraction;
+        if (f < btScalar(1.0)) reach = std::min(length, f * length + slack);
+    };
+    btAlignedObjectArray<const btDbvtNode*>& stack = rayStack;
+    for (const btDbvt& set : broadphase.m_sets) {
+        if (!set.m_root) continue;
+        int depth = 1;
+        if (stack.size() < 64) stack.resize(64);
+        stack[0] = set.m_root;
+        btVector3 bounds[2];
+        do {
+            const btDbvtNode* node = stack[--depth];
+            bounds[0] = node->volume.Mins();
+            bounds[1] = node->volume.Maxs();
+            btScalar tmin = 1.0f;
+            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, reach)) continue;
+            if (node->isinternal()) {
+                if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+                stack[depth++] = node->childs[0];
+                stack[depth++] = node->childs[1];
+                continue;
             }
-            m_lambda_max = d.dot(to - from);
-        }
-        bool process(const btBroadphaseProxy* proxy) override {
-            if (ray.m_closestHitFraction == btScalar(0.0)) return false;  // nothing can be nearer
-            if (!ray.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+            if (ray.m_closestHitFraction == btScalar(0.0)) return;  // nothing can be nearer
+            auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+            if (!ray.needsCollision(proxy)) continue;
             castObject(from, to, static_cast<const btCollisionObject*>(proxy->m_clientObject), ray);
-            return true;
-        }
-        const btVector3& from;
-        const btVector3& to;
-        btCollisionWorld::RayResultCallback& ray;
-    } walk(from, to, ray);
-    broadphase.rayTest(from, to, walk);
+            shorten();
+        } while (depth);
+    }
 }
 
 PhysicsWorld::Impl::GroundCandidate PhysicsWorld::Impl::groundCandidate(const btCollisionObject* o) {
@@ -1919,6 +1943,8 @@ float PhysicsWorld::hingeAngleOf(const HingeJoint& j) const {
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                            QueryTriggerInteraction triggers) const {
+    // No layer in the mask: no collider can answer, so the walk is spared.
+    if (layerMask == 0) return false;
     Vector3 dir = direction.normalized();
     if (!origin.isFinite() || !dir.isFinite() || dir == Vector3{} || std::isnan(maxDistance) || maxDistance <= 0.0f)
         return false;

@@ -48,6 +48,33 @@ TEST_F(QueryTest, RayCastFindsTheNearestSolidHitAndHonoursTheMask) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, -1.0f));
 }
 
+TEST_F(PhysicsTest, RayCastFindsTheNearestAmongManyWhateverTheirOrder) {
+    // The nearest-hit walk stops looking into boxes beyond the nearest hit so far; made in a scattered order,
+    // the boxes sit in the broadphase in no order along any ray, so a far one is often met first. Every ray
+    // must still end where the full list of its hits begins.
+    for (int i = 0; i < 40; ++i) {
+        const float z = static_cast<float>((i * 17) % 40) * 3.0f + 4.0f;
+        const float x = static_cast<float>((i * 7) % 5) - 2.0f;
+        staticBox("Box" + std::to_string(i), {x, 0, z}, {0.8f, 2, 0.5f + 0.05f * static_cast<float>(i % 3)});
+    }
+    dynamicBox("Moving", {0.3f, 0, 61.2f}).setIsKinematic(true);
+    step();
+    int hits = 0;
+    for (int k = 0; k < 60; ++k) {
+        const Vector3 from{static_cast<float>(k % 5) - 2.0f + 0.1f * static_cast<float>(k % 3), 0.2f,
+                           static_cast<float>(k) * 2.0f - 10.0f};
+        const Vector3 dir = Vector3{0.02f * static_cast<float>(k % 4 - 1), 0, k % 7 == 0 ? -1.0f : 1.0f}.normalized();
+        RaycastHit hit;
+        auto all = Physics::RaycastAll(from, dir, 150);
+        ASSERT_EQ(Physics::Raycast(from, dir, hit, 150), !all.empty()) << "ray " << k;
+        if (all.empty()) continue;
+        ++hits;
+        EXPECT_EQ(hit.gameObject, all.front().gameObject) << "ray " << k;
+        EXPECT_NEAR(hit.distance, all.front().distance, 1e-4f) << "ray " << k;
+    }
+    EXPECT_GT(hits, 40);
+}
+
 TEST_F(QueryTest, RayCastAllListsEveryHitNearestFirst) {
     auto hits = Physics::RaycastAll({0, 0, -1}, {0, 0, 1}, 100);
     ASSERT_EQ(hits.size(), 3u);
