@@ -4,7 +4,12 @@
 
 void WaypointsManager::Awake() { instance = this; }
 
-void WaypointsManager::Update() { ResetWaypoints(); }
+void WaypointsManager::Update() {
+    // Up to date every frame, so that a designer (or a prop) switching waypoints on or off takes effect at
+    // once; gathered again only when the hierarchy has changed somewhere.
+    if (collected_ && collectedAt_ == eng::Transform::hierarchyGeneration()) return;
+    ResetWaypoints();
+}
 
 void WaypointsManager::OnDestroy() {
     // A track point must never reach a manager that is gone.
@@ -12,9 +17,10 @@ void WaypointsManager::OnDestroy() {
 }
 
 void WaypointsManager::ResetWaypoints() {
-    // Rebuilt every frame so that a designer (or a prop) switching waypoints on or off takes effect at once.
     waypoints.clear();
     collect(transform());
+    collectedAt_ = eng::Transform::hierarchyGeneration();
+    collected_ = true;
 }
 
 void WaypointsManager::collect(eng::Transform& parent) {

@@ -1,6 +1,7 @@
 #pragma once
 /// The ordered waypoints of one track: every active transform below this object, in hierarchy order
-/// (a parent before its children), rebuilt every frame. The last manager created is the current one.
+/// (a parent before its children), brought up to date every frame. The last manager created is the current one.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.hpp"
@@ -19,4 +20,8 @@ public:
 
 private:
     void collect(eng::Transform& parent);
+    // The hierarchy's generation when the list was last gathered: while it reads the same, no object
+    // anywhere has gained or lost a child or been switched on or off, so the list still holds.
+    std::uint64_t collectedAt_ = 0;
+    bool collected_ = false;
 };

@@ -53,6 +53,29 @@ TEST_F(RankingTest, WaypointsAreTheActiveObjectsBelowInHierarchyOrder) {
     frames(1);
     EXPECT_EQ(track->waypoints.size(), 4u);
     EXPECT_EQ(WaypointsManager::instance, track);
+
+    // The list is kept between frames: every kind of change below the track shows at the next frame.
+    auto now = [&] {
+        frames(1);
+        std::vector<std::string> out;
+        for (eng::Transform* w : track->waypoints) out.push_back(w->gameObject().name);
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    eng::Scene& s = engine.activeScene();
+    find("Hidden")->SetActive(true);  // a parent switched on brings its subtree
+    EXPECT_EQ(now(), (Names{"WP0", "WP1", "WP1a", "Hidden", "UnderHidden", "WP3"}));
+    find("WP1")->transform().GetChild(1)->gameObject().transform().SetParent(nullptr);  // moved out
+    EXPECT_EQ(now(), (Names{"WP0", "WP1", "WP1a", "WP3"}));
+    make(s, "WP4", &track->gameObject());  // made below the track
+    eng::GameObject& loose = make(s, "Loose");
+    EXPECT_EQ(now(), (Names{"WP0", "WP1", "WP1a", "WP3", "WP4"}));
+    loose.transform().SetParent(&find("WP0")->transform());  // moved in
+    eng::Object::Destroy(find("WP1a"));  // gone at the end of the frame
+    frames(1);
+    EXPECT_EQ(now(), (Names{"WP0", "Loose", "WP1", "WP3", "WP4"}));
+    find("WP2")->SetActive(true);
+    EXPECT_EQ(now(), (Names{"WP0", "Loose", "WP1", "WP2", "WP3", "WP4"}));
 }
 
 TEST_F(RankingTest, TrackPointAdvancesOneWaypointPerFrame) {

@@ -45,6 +45,7 @@ void GameObject::refreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    Transform::hierarchyChanged();
     if (!now) Engine::current().stopRoutines(*this);
     // Index loop: a notice may add components to this object.
     for (std::size_t i = 0; i < components_.size(); ++i) {

@@ -22,6 +22,7 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
         go.transform_->parent_ = parent;
         parent->children_.push_back(go.transform_);
         go.activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+        Transform::hierarchyChanged();
     }
     return go;
 }
@@ -217,6 +218,7 @@ void Scene::destroyPending() {
                 child->forgetWorld();
             }
             o->transform_->children_.clear();
+            Transform::hierarchyChanged();
         }
         for (GameObject* o : objs) objects_[o->objectIndex_].reset();
         if (!objs.empty()) needsCompact_ = true;

@@ -87,6 +87,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     forgetWorld();
     if (parent_) parent_->children_.push_back(this);
+    hierarchyChanged();
     if (worldPositionStays) {
         setPosition(pos);
         setRotation(rot);
@@ -104,6 +105,7 @@ void Transform::detachFromParent() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    hierarchyChanged();
     forgetWorld();
 }
 

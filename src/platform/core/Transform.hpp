@@ -1,5 +1,6 @@
 #pragma once
 /// Position, rotation and scale of an object, local to its parent, with world-space views.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/GameObject.hpp"
@@ -71,11 +72,16 @@ public:
     /// Changes whenever the world pose may have changed (this transform's or any parent's move), so a
     /// result worked out from the world pose can be kept while this reads the same.
     unsigned worldStamp() const { return worldStamp_; }
+    /// Moves on whenever any transform anywhere gains or loses a child or any object's activeInHierarchy
+    /// changes, so a list gathered by walking the hierarchy can be kept while this reads the same.
+    static std::uint64_t hierarchyGeneration() { return hierarchyGeneration_; }
 
 private:
     friend class GameObject;
     friend class Scene;
     void detachFromParent();
+    static void hierarchyChanged() { ++hierarchyGeneration_; }
+    static inline std::uint64_t hierarchyGeneration_ = 0;
 
     // The world pose, worked out from the parent's on first need and kept until this transform or one
     // above it changes (a known pose below an unknown one never exists, so forgetting stops where the
