@@ -32,12 +32,31 @@ void show(eng::Text& text, const std::string& line) {
 
 }  // namespace
 
+void RankManager::renamed(std::size_t entry) {
+    marks_[entry].stamp = ++stamps_;
+    marks_[entry].isPlayer = players[entry].second.name == "Player";
+}
+
 void RankManager::SetRank(Player player) {
-    auto it = std::find_if(players.begin(), players.end(), [&](const auto& e) { return e.first == player.name; });
-    if (it != players.end())
-        it->second = std::move(player);
-    else
+    // The marks follow the entries; a list cleared (or changed) from outside gets fresh ones.
+    if (marks_.size() != players.size()) {
+        marks_.assign(players.size(), Mark{});
+        for (std::size_t i = 0; i < players.size(); ++i) renamed(i);
+    }
+    const std::size_t n = players.size();
+    std::size_t at = next_ < n && players[next_].first == player.name ? next_ : n;
+    for (std::size_t i = 0; i < n && at == n; ++i)
+        if (players[i].first == player.name) at = i;
+    if (at < n) {
+        const bool sameName = players[at].second.name == player.name;
+        players[at].second = std::move(player);
+        if (!sameName) renamed(at);
+    } else {
         players.emplace_back(player.name, player);
+        marks_.emplace_back();
+        renamed(at);
+    }
+    next_ = at + 1;
 
     // Further segment first, then nearer its end; entries equal in both keep the order of their first
     // report. The list holds a handful of racers: an insertion sort, stable, without allocating.
@@ -56,9 +75,13 @@ void RankManager::SetRank(Player player) {
     for (std::size_t i : order_) {
         Player& entry = players[i].second;
         ++place;
-        if (entry.name == "Player") {
+        if (marks_[i].isPlayer) {
             // The player's record takes the stored name; its next report brings "Player" back.
-            entry.name = eng::PlayerPrefs::GetString(GameConstants::playerName, "");
+            std::string stored = eng::PlayerPrefs::GetString(GameConstants::playerName, "");
+            if (stored != entry.name) {
+                entry.name = std::move(stored);
+                renamed(i);
+            }
             if (gpm && gpm->RacePositionText) {
                 if (positionPlace_ != place || positionLine_.empty()) {
                     positionPlace_ = place;
@@ -72,12 +95,15 @@ void RankManager::SetRank(Player player) {
         if (place - 1 < static_cast<int>(txtRanks.size()) && txtRanks[place - 1]) {
             if (rankLines_.size() < txtRanks.size()) rankLines_.resize(txtRanks.size());
             Line& line = rankLines_[static_cast<std::size_t>(place - 1)];
-            if (line.text.empty() || line.name != entry.name) {
+            const bool sameEntry = line.entry == i && line.stamp == marks_[i].stamp;
+            if (line.text.empty() || (!sameEntry && line.name != entry.name)) {
                 line.name = entry.name;
                 line.text.clear();
                 appendNumber(line.text, place);
                 line.text.append(" - ").append(entry.name);
             }
+            line.entry = i;
+            line.stamp = marks_[i].stamp;
             show(*txtRanks[place - 1], line.text);
         }
     }

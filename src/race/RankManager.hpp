@@ -1,6 +1,7 @@
 #pragma once
 /// Ranks the racers' progress reports (further segment first, then nearer its end) and writes the rank
 /// list and the HUD text "POS : n / 5".
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +19,8 @@ public:
     static inline RankManager* instance = nullptr;  ///< the track points report here
     GamePlayManager* gpm = nullptr;                 ///< gives RacePositionText
     std::vector<eng::Text*> txtRanks;               ///< the rank list, line 0 = leader
-    /// Latest report per racer, keyed by the name it reported under, in order of first report.
+    /// Latest report per racer, keyed by the name it reported under, in order of first report. Read it,
+    /// write it only through SetRank (clearing it is fine).
     std::vector<std::pair<std::string, Player>> players;
 
     void Awake() override;
@@ -30,11 +32,24 @@ public:
 
 private:
     std::vector<std::size_t> order_;  // scratch of SetRank, kept to spare an allocation per report
-    // The lines last made, per rank line with the name it was made for and for the place in the position
-    // text: the standings rarely change, so most reports only compare them with what the texts say.
+    // Per entry of `players`: a stamp that moves on whenever its name changes, and whether that name is
+    // "Player", so a report compares names only where one has changed.
+    struct Mark {
+        std::uint64_t stamp = 0;
+        bool isPlayer = false;
+    };
+    std::vector<Mark> marks_;
+    std::uint64_t stamps_ = 0;
+    std::size_t next_ = 0;  // the entry tried first: racers report in the same round every frame
+    void renamed(std::size_t entry);
+    // The lines last made, per rank line with the name it was made for (and the entry and its name's stamp
+    // then) and for the place in the position text: the standings rarely change, so most reports only
+    // compare them with what the texts say.
     struct Line {
         std::string name;
         std::string text;
+        std::size_t entry = 0;
+        std::uint64_t stamp = 0;
     };
     std::vector<Line> rankLines_;
     int positionPlace_ = 0;

@@ -179,6 +179,11 @@ TEST_F(RankingTest, RanksBySegmentThenDistance) {
     ranks->SetRank({"Player", 3, 9.5f});
     EXPECT_EQ(lines[2]->text, "3 - Neo");
     EXPECT_EQ(gpm->RacePositionText->text, "POS : 3 / 5");
+
+    // A list cleared from outside starts afresh: the leader's line follows the new first entry.
+    ranks->players.clear();
+    ranks->SetRank({"E", 1, 1.0f});
+    EXPECT_EQ(lines[0]->text, "1 - E");
 }
 
 TEST_F(RankingTest, PlayerLineWithoutStoredNameAndSharedNames) {
