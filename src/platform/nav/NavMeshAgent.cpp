@@ -12,7 +12,14 @@ Vector3 flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
 
 }  // namespace
 
-NavWorld& NavMeshAgent::world() const { return gameObject().scene().system<NavWorld>(); }
+NavWorld& NavMeshAgent::world() const {
+    Scene& scene = gameObject().scene();
+    if (&scene != worldOf_) {
+        world_ = &scene.system<NavWorld>();
+        worldOf_ = &scene;
+    }
+    return *world_;
+}
 
 void NavMeshAgent::Awake() { nextPosition_ = transform().position(); }
 

@@ -65,6 +65,10 @@ private:
     Vector3 velocity_;
     Vector3 heldDesired_;
     Vector3 nextPosition_;
+    // The scene's navigation world, looked up once per scene the object is in (a scene keeps its services
+    // for its whole life; an object only ever moves to the persistent scene, which outlives it).
+    mutable const Scene* worldOf_ = nullptr;
+    mutable NavWorld* world_ = nullptr;
 };
 
 }  // namespace eng
