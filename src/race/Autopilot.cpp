@@ -66,6 +66,12 @@ void Autopilot::ride(float dt) {
         courseOf_ = track;
         course_.clear();
         for (eng::Transform* w : track->waypoints) course_.push_back(w->position());
+        const std::size_t n = course_.size();
+        courseLengths_.assign(n - 1, 0.0f);
+        courseTurns_.assign(n - 1, 0.0f);
+        for (std::size_t i = 0; i + 1 < n; ++i) courseLengths_[i] = flat(course_[i + 1] - course_[i]).magnitude();
+        for (std::size_t i = 1; i + 1 < n; ++i)
+            courseTurns_[i] = headingChange(course_[i] - course_[i - 1], course_[i + 1] - course_[i]);
     }
 
     eng::Transform& bike = gpm->player->transform();
@@ -78,7 +84,8 @@ void Autopilot::ride(float dt) {
     Vector3 aim = at.distance > tuning.offCourse ? at.point
                                                   : ahead(course_, at, tuning.lookAhead + tuning.lookAheadPerSpeed * speed);
     if (!opponentsFound_) findOpponents();
-    std::vector<Vector3> others;
+    std::vector<Vector3>& others = others_;
+    others.clear();
     for (auto& o : opponents_)
         if (o && o->activeInHierarchy()) others.push_back(o->transform().position());
     aim = pass(bike, aim, others);
@@ -112,7 +119,8 @@ Vector3 Autopilot::pass(const eng::Transform& bike, Vector3 aim, const std::vect
     // In the bike's frame: of the lines the bike could take (its aim, or beside any opponent ahead), the one
     // nearest the aim that keeps clear of every opponent ahead; the aim itself when it is clear already.
     Vector3 local = bike.InverseTransformPoint(aim);
-    std::vector<Vector3> ahead;
+    std::vector<Vector3>& ahead = ahead_;
+    ahead.clear();
     for (Vector3 o : others) {
         Vector3 l = bike.InverseTransformPoint(o);
         if (l.z > 0 && l.z < tuning.trafficLookAhead) ahead.push_back(l);
@@ -188,13 +196,11 @@ float Autopilot::headingSpeed(float degrees) const {
 }
 
 float Autopilot::allowedSpeed(const std::vector<Vector3>& course, const OnCourse& at) const {
-    struct Turn {
-        float distance;  // from the bike's place to the waypoint
-        float degrees;   // heading change at the waypoint, positive to the right
-        float spacing;   // mean length of the two segments meeting there
-    };
     const int n = static_cast<int>(course.size());
-    std::vector<Turn> turns;
+    std::vector<Turn>& turns = turns_;
+    turns.clear();
+    // The riding course has its turns and lengths worked out already; any other is measured here.
+    const bool known = &course == &course_ && courseLengths_.size() + 1 == course.size();
     // A corner drawn at one waypoint stands for an arc around it, so a bike just past the waypoint is still
     // in the turn and must not open the throttle yet: the scan starts at the waypoint behind the bike, at a
     // negative distance, and counts it until the bike reaches the next one.
@@ -202,6 +208,13 @@ float Autopilot::allowedSpeed(const std::vector<Vector3>& course, const OnCourse
     float d = -Vector3::Distance(flat(at.point), flat(course[first]));
     if (first > at.segment) d = -d;
     for (int i = first; i < n - 1 && d < tuning.brakeLookAhead + kTurnStretch; ++i) {
+        if (known) {
+            const float next = courseLengths_[static_cast<std::size_t>(i)];
+            turns.push_back({d, courseTurns_[static_cast<std::size_t>(i)],
+                             0.5f * (courseLengths_[static_cast<std::size_t>(i - 1)] + next)});
+            d += next;
+            continue;
+        }
         Vector3 in = course[i] - course[i - 1], out = course[i + 1] - course[i];
         float next = flat(out).magnitude();
         turns.push_back({d, headingChange(in, out), 0.5f * (flat(in).magnitude() + next)});

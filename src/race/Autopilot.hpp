@@ -58,6 +58,17 @@ private:
 
     BikeCamera* camera_ = nullptr;
     std::vector<eng::Vector3> course_;
+    // Of course_, made with it: per waypoint i ≥ 1 before the last, the heading change there; per segment i,
+    // its length across the ground.
+    std::vector<float> courseTurns_, courseLengths_;
+    struct Turn {
+        float distance;  // from the bike's place to the waypoint
+        float degrees;   // heading change at the waypoint, positive to the right
+        float spacing;   // mean length of the two segments meeting there
+    };
+    mutable std::vector<Turn> turns_;           // scratch of allowedSpeed, kept to spare an allocation a frame
+    mutable std::vector<eng::Vector3> ahead_;   // scratch of pass
+    std::vector<eng::Vector3> others_;          // scratch of ride
     const WaypointsManager* courseOf_ = nullptr;
     std::vector<eng::Handle<eng::GameObject>> opponents_;
     bool opponentsFound_ = false;
