@@ -37,7 +37,15 @@ void Timer::tick() {
         minutes = 0;
         seconds = 0;
     }
-    if (text) text->text = display(minutes, seconds);
+    if (text) {
+        const long long m = eng::Format::rounded(minutes), s = eng::Format::rounded(seconds);
+        if (shown_.empty() || m != shownMinutes_ || s != shownSeconds_) {
+            shown_ = display(minutes, seconds);
+            shownMinutes_ = m;
+            shownSeconds_ = s;
+        }
+        if (text->text != shown_) text->text = shown_;
+    }
     // Lost while the display still reads 0:01.
     if (timeLeft <= 1) GameConstants::isLevelFail = true;
 }

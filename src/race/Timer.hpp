@@ -29,4 +29,7 @@ public:
 
 private:
     void tick();
+    // The display reads whole minutes and seconds: it is made again only when they turn over.
+    long long shownMinutes_ = 0, shownSeconds_ = 0;
+    std::string shown_;
 };

@@ -19,5 +19,5 @@ void enemyTimer::Update() {
         shownMinutes_ = m;
         shownSeconds_ = s;
     }
-    if (gpm && gpm->timeCompletion) gpm->timeCompletion->text = enemyTime;
+    if (gpm && gpm->timeCompletion && gpm->timeCompletion->text != enemyTime) gpm->timeCompletion->text = enemyTime;
 }

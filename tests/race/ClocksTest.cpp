@@ -17,6 +17,10 @@ TEST_F(ClocksTest, TimeLimitStartsFromTheLevelsLimit) {
     // startTimer takes one frame's step at once, and the first frame took another.
     EXPECT_NEAR(timer->timeLeft, 350 - 2 * kFrame, 1e-3);
     EXPECT_EQ(timer->text->text, "5:50");
+    // Within a second the text stays; written over from outside, the clock puts its own back.
+    timer->text->text = "junk";
+    frames(1);
+    EXPECT_EQ(timer->text->text, "5:50");
 }
 
 TEST_F(ClocksTest, TimeLimitDisplayAndLoss) {
