@@ -21,7 +21,8 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    /// The object's transform (an object keeps the one it was made with for its whole life).
+    Transform& transform() const { return *transform_; }
     /// The object's name and tag.
     const std::string& name() const;
     const std::string& tag() const;
@@ -103,6 +104,7 @@ private:
     bool invoking(Method method) const;
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // the object's, kept at hand: asked for on every step of almost everything
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -15,6 +15,7 @@ GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;
+    t->transform_ = transform_;
     t->awoken_ = true;  // the transform has no moments of its own
     t->wants_ = 0;
     components_.push_back(std::move(t));
@@ -25,6 +26,7 @@ GameObject::~GameObject() = default;
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->transform_ = transform_;
     components_.push_back(std::move(c));
     componentsChanged();
     scene_->registerComponent(raw);
