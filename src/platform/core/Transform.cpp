@@ -20,8 +20,7 @@ void Transform::setLocalScale(Vector3 s) {
     forgetWorld();
 }
 
-const Transform::World& Transform::world() const {
-    if (worldKnown_) return world_;
+const Transform::World& Transform::workOutWorld() const {
     if (parent_) {
         const World& p = parent_->world();
         world_.position = p.position + p.rotation * Vector3::Scale(p.scale, localPosition_);
@@ -41,12 +40,6 @@ void Transform::forgetWorld() {
     ++worldStamp_;
     for (Transform* c : children_) c->forgetWorld();
 }
-
-Vector3 Transform::position() const { return world().position; }
-
-Quaternion Transform::rotation() const { return world().rotation; }
-
-Vector3 Transform::lossyScale() const { return world().scale; }
 
 void Transform::setPosition(Vector3 p) { setLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 

@@ -21,10 +21,10 @@ public:
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 position() const;
-    Quaternion rotation() const;
+    Vector3 position() const { return world().position; }
+    Quaternion rotation() const { return world().rotation; }
     /// World scale, ignoring skew from rotated parents.
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { return world().scale; }
     void setPosition(Vector3 p);
     void setRotation(Quaternion q);
     /// World Euler angles in 0..360.
@@ -91,7 +91,9 @@ private:
         Quaternion rotation;
         Vector3 scale;
     };
-    const World& world() const;
+    // Kept poses are read inline; only working one out is a call.
+    const World& world() const { return worldKnown_ ? world_ : workOutWorld(); }
+    const World& workOutWorld() const;
     void forgetWorld();
     mutable World world_;
     mutable bool worldKnown_ = false;
