@@ -20,8 +20,9 @@ void NavWorld::remove(const NavArea& area) {
 std::optional<Vector3> NavWorld::GroundAt(Vector3 world) const {
     std::optional<Vector3> best;
     for (auto& h : areas_) {
-        if (!h) continue;
-        auto g = h->GroundAt(world);
+        const NavArea* area = h.get();  // one look at the handle: it is asked about every step
+        if (!area) continue;
+        auto g = area->GroundAt(world);
         if (g && (!best || std::fabs(g->y - world.y) < std::fabs(best->y - world.y))) best = g;
     }
     return best;
@@ -31,8 +32,9 @@ std::optional<Vector3> NavWorld::ClosestPoint(Vector3 world) const {
     std::optional<Vector3> best;
     float bestD = 0.0f;
     for (auto& h : areas_) {
-        if (!h) continue;
-        auto c = h->ClosestPoint(world);
+        const NavArea* area = h.get();
+        if (!area) continue;
+        auto c = area->ClosestPoint(world);
         if (!c) continue;
         Vector3 d = *c - world;
         float flat = d.x * d.x + d.z * d.z;
