@@ -75,7 +75,8 @@ void Autopilot::ride(float dt) {
     }
 
     eng::Transform& bike = gpm->player->transform();
-    auto* body = gpm->player->GetComponent<eng::Rigidbody>();
+    findParts(*gpm->player);
+    eng::Rigidbody* body = body_.get();
     const float speed = body ? flat(body->velocity()).magnitude() : 0.0f;
     if (recover(dt, speed)) return;
 
@@ -144,9 +145,17 @@ Vector3 Autopilot::pass(const eng::Transform& bike, Vector3 aim, const std::vect
     return bike.TransformPoint({best, 0, std::max(nearest, local.z)});
 }
 
+void Autopilot::findParts(eng::GameObject& bike) {
+    auto live = [](const eng::Component* c) { return c && !c->destroyed(); };
+    if (&bike == partsOf_ && live(control_.get()) && live(body_.get())) return;
+    partsOf_ = &bike;
+    control_ = bike.GetComponent<BikeControl>();
+    body_ = bike.GetComponent<eng::Rigidbody>();
+}
+
 bool Autopilot::recover(float dt, float speed) {
     eng::Transform& bike = gpm->player->transform();
-    auto* control = gpm->player->GetComponent<BikeControl>();
+    BikeControl* control = control_.get();
     const bool fallen = bike.up().y < tuning.uprightLimit || (control && control->crash);
     fallenTime_ = fallen ? fallenTime_ + dt : 0.0f;
     stuckTime_ = !fallen && speed < tuning.stuckSpeed ? stuckTime_ + dt : 0.0f;

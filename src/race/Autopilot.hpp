@@ -12,6 +12,10 @@
 #include "race/AutopilotTuning.hpp"
 
 class BikeCamera;
+class BikeControl;
+namespace eng {
+class Rigidbody;
+}
 class GamePlayManager;
 class WaypointsManager;
 
@@ -55,6 +59,14 @@ private:
     void letGo();
     void ride(float dt);
     bool recover(float dt, float speed);
+    /// Finds the bike's parts again unless the ones found on the same object last time are still there.
+    void findParts(eng::GameObject& bike);
+
+    // The bike's parts as its object's GetComponent gives them: a part found once stays the first of its type
+    // while it lives and is not marked for destruction (parts only ever join behind it).
+    const eng::GameObject* partsOf_ = nullptr;
+    eng::Handle<BikeControl> control_;
+    eng::Handle<eng::Rigidbody> body_;
 
     BikeCamera* camera_ = nullptr;
     std::vector<eng::Vector3> course_;
