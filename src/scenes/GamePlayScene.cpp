@@ -106,6 +106,9 @@ private:
         GameObject& cam = make(s, "Main Camera");
         cam.AddComponent<Camera>().depth = 0;
         camera = &cam.AddComponent<BikeCamera>();
+        // The land and the road block the view (a hill or a bank between bike and camera pulls it in); the
+        // bike, the rider, the cars and the race's trigger zones never do.
+        camera->lineOfSightMask = 1 << TrackBuilder::groundLayer;
         Autopilot& pilot = manager.AddComponent<Autopilot>();
         pilot.tuning = AutopilotTuning::load();
         pilot.gpm = &gpm;

@@ -92,6 +92,18 @@ TEST_F(GamePlaySceneTest, HoldsEveryLevelAndShowsTheChosenOne) {
     EXPECT_TRUE(gpm->RacePositionText->text.starts_with("POS : "));
 }
 
+// The land and road block the race camera's view (a bank behind the bike pulls the camera in); the bike
+// itself and the air above it do not.
+TEST_F(GamePlaySceneTest, TheLandBlocksTheRaceCamerasView) {
+    load(1, 1);
+    const BikeCamera* cam = gpm->mainCam->GetComponent<BikeCamera>();
+    ASSERT_TRUE(cam);
+    const eng::Vector3 above = gpm->player->transform().position() + eng::Vector3(0, 1.5f, 0);
+    EXPECT_LT(cam->AdjustLineOfSight(above, {0, -1, 0}), cam->distance);
+    EXPECT_GT(cam->AdjustLineOfSight(above, {0, -1, 0}), 0.5f);  // the land, not the bike under the point
+    EXPECT_EQ(cam->AdjustLineOfSight(above, {0, 1, 0}), cam->distance);
+}
+
 TEST_F(GamePlaySceneTest, PanelsWorkFromTheirButtons) {
     load(1, 2);
     seconds(4);
