@@ -29,6 +29,7 @@ void Component::refreshEnabled() {
     bool on = enabled_ && awoken_ && !destroyed_ && gameObject_->activeInHierarchy();
     if (on == isOnNotified_) return;
     isOnNotified_ = on;
+    listenersChanged();  // a body switched on or off hands its colliders to another
     if (on) {
         gameObject_->scene().relist(*this);
         if (!started_ && !pendingStart_) {

@@ -2,6 +2,7 @@
 /// Base of every behaviour on a scene object. The engine calls its moments (Awake, OnEnable, Start,
 /// FixedUpdate, Update, LateUpdate, OnDisable, OnDestroy, physics messages) in the order docs/frame-order.md
 /// gives; a component overrides the ones it needs.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -38,6 +39,10 @@ public:
     /// False once its OnTriggerStay turned out to be the default one, which does nothing: the physics then
     /// stops calling it every step for every trigger it stays in.
     bool hearsTriggerStay() const { return wants_ & kWantsTriggerStay; }
+    /// Moves on whenever a component is added, switched on or off, or destroyed, or an object becomes active
+    /// or inactive: the only ways a collider can gain a component that hears trigger stays, or move to
+    /// another body. An answer about who hears them worked out under the same number still holds.
+    static std::uint64_t listenersGeneration() { return listenersGeneration_; }
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -102,6 +107,9 @@ private:
     void refreshEnabled();
     void cancel(Method method);
     bool invoking(Method method) const;
+    static void listenersChanged() { ++listenersGeneration_; }
+
+    static inline std::uint64_t listenersGeneration_ = 0;
 
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // the object's, kept at hand: asked for on every step of almost everything

@@ -29,6 +29,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     raw->transform_ = transform_;
     components_.push_back(std::move(c));
     componentsChanged();
+    Component::listenersChanged();
     scene_->registerComponent(raw);
     if (scene_->building())
         scene_->needsAwake_ = true;
@@ -48,6 +49,7 @@ void GameObject::refreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     Transform::hierarchyChanged();
+    Component::listenersChanged();
     if (!now) Engine::current().stopRoutines(*this);
     // Index loop: a notice may add components to this object.
     for (std::size_t i = 0; i < components_.size(); ++i) {

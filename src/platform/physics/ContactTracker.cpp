@@ -147,11 +147,17 @@ void ContactTracker::dispatch(const DetailFn& details) {
     if (!unchanged) current_.swap(next);
     next.clear();
 
-    heard_.fill({});
     // Sending may change everything but the lists themselves: a collider that leaves meanwhile has its pairs
     // marked, and they go once every message is out.
     sending_ = true;
-    for (const Pending& e : pending_) send(e);
+    for (const Pending& e : pending_) {
+        // A stay of a pair nobody heard in this epoch still reaches nobody: it is not even looked at.
+        if (e.event == Event::Stay) {
+            followListeners();
+            if (current_[e.pair].quiet == epoch_) continue;
+        }
+        send(e);
+    }
     sending_ = false;
     if (gone_ > 0) {
         std::erase_if(current_, [](const Pair& p) { return p.gone; });
@@ -160,9 +166,19 @@ void ContactTracker::dispatch(const DetailFn& details) {
     exits_.clear();
 }
 
+void ContactTracker::followListeners() {
+    if (Component::listenersGeneration() != listeners_) {
+        listeners_ = Component::listenersGeneration();
+        ++epoch_;
+    }
+}
+
 bool ContactTracker::staysHeard(Collider& c) {
+    followListeners();
     Heard& h = heard_[c.serial_ % heard_.size()];
-    if (h.serial != c.serial_) h = {c.serial_, anyoneHearsStay(c)};
+    const void* body = c.attachedRigidbody();
+    if (h.serial != c.serial_ || h.epoch != epoch_ || h.body != body)
+        h = {c.serial_, epoch_, body, anyoneHearsStay(c)};
     return h.heard;
 }
 
@@ -173,11 +189,14 @@ void ContactTracker::send(const Pending& e) {
         p.announced = true;
     } else if (e.event == Event::Stay) {
         // Most pairs are stays nobody listens for; they need no further checks.
-        if (!staysHeard(*p.a) && !staysHeard(*p.b)) return;
+        if (!staysHeard(*p.a) && !staysHeard(*p.b)) {
+            p.quiet = epoch_;
+            return;
+        }
     }
     // The pair stays where it is until every send is done, whatever the callbacks change; what they change
     // may also change who hears stays.
-    heard_.fill({});
+    ++epoch_;
     const Handle<Collider>& a = p.a;
     const Handle<Collider>& b = p.b;
     auto alive = [&] { return inWorld(a) && inWorld(b); };

@@ -46,6 +46,7 @@ private:
         bool trigger;
         bool announced;  // its enter was sent (or due to be sent before anything else could happen)
         bool gone;       // forgotten while the step's messages go out; dropped once they are all sent
+        std::uint64_t quiet = 0;  // the epoch in which neither side had anyone to hear its stays
     };
     /// A found pair with its key, for sorting.
     struct Keyed {
@@ -60,9 +61,13 @@ private:
     };
 
     void send(const Pending& p);
-    /// Whether a stay of `c` has anyone to reach, remembered until the next callback could change it (pairs
-    /// come sorted, so one collider is asked about for several pairs in a row).
+    /// Whether a stay of `c` has anyone to reach. The answer is remembered from step to step, and so is a
+    /// pair's finding that neither side has: either only turns when the components' listener generation
+    /// moves on (the answer also keeps the body it was worked out for). Callbacks may change anything, so
+    /// every answer is dropped after one.
     bool staysHeard(Collider& c);
+    /// Starts a new epoch of answers when the components' listener generation moved on.
+    void followListeners();
 
     std::vector<Keyed> found_;
     std::vector<Pair> current_;
@@ -72,9 +77,13 @@ private:
     std::vector<Collision> collisions_;
     struct Heard {
         std::uint64_t serial = ~std::uint64_t{0};
+        std::uint64_t epoch = 0;
+        const void* body = nullptr;  // the collider's body when the answer was worked out
         bool heard = false;
     };
-    std::array<Heard, 64> heard_{};  // by serial, the low bits picking the place
+    std::array<Heard, 256> heard_{};  // by serial, the low bits picking the place
+    std::uint64_t epoch_ = 1;         // answers of another epoch are stale
+    std::uint64_t listeners_ = ~std::uint64_t{0};  // the listener generation epoch_ was taken under
     bool sending_ = false;   // current_ holds still while the messages go out: forgetting only marks pairs
     std::size_t gone_ = 0;   // pairs marked so
 };

@@ -53,6 +53,45 @@ TEST_F(PhysicsTest, StayRunsOncePerStepWhileInside) {
     EXPECT_EQ(rec.stays, 17);
 }
 
+// Who hears stays is remembered from step to step while nobody listens; a listener that appears later on
+// either side of a pair hears the very next stay: added to the zone or to the body of a child collider, or
+// a listening body further up that takes the collider over when the nearer body is switched off.
+TEST_F(PhysicsTest, StayListenersThatAppearLaterHearTheNextStay) {
+    // A zone with a seat inside it on a body, none of them listening for stays.
+    struct Quiet {
+        BoxCollider* zone;
+        GameObject* body;
+    };
+    auto quiet = [&](float x) {
+        BoxCollider& zone = trigger("Zone", {x, 0, 0}, {4, 4, 4});
+        GameObject& body = object("Quiet", {x, 0, 0});
+        body.AddComponent<Rigidbody>().useGravity = false;
+        object("Seat", {x, 0, 0}, &body.transform()).AddComponent<SphereCollider>().setRadius(0.5f);
+        return Quiet{&zone, &body};
+    };
+    Quiet first = quiet(0), second = quiet(100), third = quiet(200);
+    GameObject& outer = object("Outer", {200, 0, 0});
+    outer.AddComponent<Rigidbody>().useGravity = false;
+    auto& outerRec = outer.AddComponent<Recorder>();
+    third.body->transform().SetParent(&outer.transform());
+    step(5);  // stays so far reach nobody
+    EXPECT_EQ(outerRec.stays, 0);
+    third.body->GetComponent<Rigidbody>()->setEnabled(false);
+    step(2);
+    EXPECT_EQ(outerRec.stays, 2);
+    EXPECT_EQ(outerRec.enters, 0);  // the seat moved over to it without leaving the zone
+
+    auto& zoneRec = first.zone->gameObject().AddComponent<Recorder>();
+    step(2);
+    EXPECT_EQ(zoneRec.stays, 2);
+    auto& bodyRec = second.body->AddComponent<Recorder>();
+    step(3);
+    EXPECT_EQ(bodyRec.stays, 3);
+    EXPECT_EQ(bodyRec.enters, 0);  // the seat stayed in the zone throughout
+    EXPECT_EQ(zoneRec.stays, 5);
+    EXPECT_EQ(outerRec.stays, 7);
+}
+
 // A trigger hears a body exactly while their shapes overlap: just touching or deep inside, not a hair apart.
 TEST_F(PhysicsTest, TriggerOverlapIsExactAtTheEdgeAndDeepInside) {
     BoxCollider& zone = trigger("Zone", {0, 0, 0}, {4, 4, 4});  // faces at ±2
