@@ -62,6 +62,8 @@ private:
     bool badInputLogged_ = false;
     float lastBrake_ = 0.0f;   // inputs of the last step: a change wakes a sleeping body
     float lastSteer_ = 0.0f;
+    float steerSin_ = 0.0f;    // sine and cosine of `lastSteer_`, turned again only when the steer changes
+    float steerCos_ = 1.0f;
     Vector3 warm_;             // last step's ground forces (normal, along, across), to start the next solve from
     WheelHit hit_;
     Vector3 poseCenter_;       // wheel centre in the world after the last step

@@ -34,21 +34,24 @@ constexpr float kStictionSpeed = 1.0f;
 constexpr float kSlipFloor = 0.5f;
 constexpr float kBumpStopRate = 0.2f;
 
-/// The body's inverse inertia in world axes, R·diag(local)·Rᵀ, built once per step; keeps the body's up axis.
-struct InvInertia {
-    float m[3][3];
-    Vector3 up;
-    InvInertia(Quaternion r, Vector3 local) {
-        Vector3 axes[3] = {r * Vector3::right(), r * Vector3::up(), r * Vector3::forward()};
-        up = axes[1];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                m[i][j] = axes[0][i] * local.x * axes[0][j] + axes[1][i] * local.y * axes[1][j] +
-                          axes[2][i] * local.z * axes[2][j];
+/// The body's axes in the world and its inverse inertia in world axes, R·diag(local)·Rᵀ, built once per step.
+/// Turning a vector by the axes costs less than by the quaternion, and the step turns several per wheel.
+struct BodyFrame {
+    Vector3 right, up, forward;
+    float xx, xy, xz, yy, yz, zz;  // the inverse inertia, symmetric
+    BodyFrame(Quaternion r, Vector3 local)
+        : right(r * Vector3::right()), up(r * Vector3::up()), forward(r * Vector3::forward()) {
+        auto entry = [&](int i, int j) {
+            return right[i] * local.x * right[j] + up[i] * local.y * up[j] + forward[i] * local.z * forward[j];
+        };
+        xx = entry(0, 0), xy = entry(0, 1), xz = entry(0, 2);
+        yy = entry(1, 1), yz = entry(1, 2), zz = entry(2, 2);
     }
-    Vector3 operator()(Vector3 v) const {
-        return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-                m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+    /// A vector in the body's frame, turned into the world.
+    Vector3 turn(Vector3 v) const { return right * v.x + up * v.y + forward * v.z; }
+    /// Angular velocity change of the body per unit angular impulse `v`.
+    Vector3 invInertia(Vector3 v) const {
+        return {xx * v.x + xy * v.y + xz * v.z, xy * v.x + yy * v.y + yz * v.z, xz * v.x + yz * v.y + zz * v.z};
     }
 };
 
@@ -57,13 +60,12 @@ struct InvInertia {
 struct Contact {
     Contact() {}
     WheelCollider* wheel;
-    std::size_t index;       // the wheel's place in the body's list (and its spin)
     Vector3 point, n, f, s;
-    Vector3 rn, rt;          // lever arms of the suspension and tyre forces from the centre of mass
     Vector3 an, af, as;      // angular velocity per unit impulse along n, f, s
-    Vector3 cn, cf, cs;      // r × direction
+    Vector3 cn, cf, cs;      // lever arm × direction (the suspension's arm for n, the tyre's for f and s)
     float kn, kf, ks;        // inverse effective masses
-    Vector3 groundVelocity;
+    float gn, gf, gs;        // the ground's velocity along n, f, s
+    float omega;             // the wheel's spin, kept here while the passes run
     int groundBody;
     Collider* collider;
     float radius, inertia, brake;
@@ -129,6 +131,12 @@ inline float holdingImpulse(const Contact& c, float momentum, float vx) {
     return -vx / c.kf;
 }
 
+/// The contact's velocity along one of its directions, relative to the ground: (v + w × r − ground)·d
+/// written as v·d + w·(r × d) − ground·d, with r × d and ground·d worked out once per step.
+inline float along(Vector3 v, Vector3 w, Vector3 d, Vector3 rxd, float ground) {
+    return Vector3::Dot(v, d) + Vector3::Dot(w, rxd) - ground;
+}
+
 float sanitize(float v, bool& bad) {
     if (std::isfinite(v)) return v;
     bad = true;
@@ -140,18 +148,20 @@ float sanitize(float v, bool& bad) {
 void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels, std::span<const Mount> mounts,
                        float dt, Cast cast, Vector3& dv, Vector3& dw, std::vector<Push>& pushes) {
     const float h = dt;
-    const Quaternion R = body.rotation;
-    const InvInertia invI(R, body.invInertiaLocal);
-    const Vector3 up = invI.up;
+    const BodyFrame frame(body.rotation, body.invInertiaLocal);
+    const Vector3 up = frame.up;
     const Vector3 v0 = body.velocity + body.pendingVelocity;
     const Vector3 w0 = body.angularVelocity + body.pendingAngularVelocity;
     Vector3 v = v0, w = w0;
     const float gAlongDown = std::max(0.0f, -Vector3::Dot(body.gravity, up));
 
     thread_local std::vector<Contact> contacts;
-    thread_local std::vector<float> spins;
     contacts.clear();
-    spins.assign(wheels.size(), 0.0f);
+    // The wheel's spin and its angle for the pose, once the step has settled the spin.
+    auto setSpin = [h](WheelCollider& wc, float omega) {
+        wc.omega_ = omega;
+        wc.spinAngle_ = Mathf::Repeat(wc.spinAngle_ + omega * h * Mathf::Rad2Deg, 360.0f);
+    };
 
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         WheelCollider& wc = *wheels[i];
@@ -164,30 +174,28 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
                             "': motor torque, brake torque or steer angle is not finite; it counts as 0");
         wc.badInputLogged_ = bad;
         wc.lastBrake_ = brake;
-        wc.lastSteer_ = steer;
+        if (steer != wc.lastSteer_) {
+            wc.steerSin_ = std::sin(steer * Mathf::Deg2Rad);
+            wc.steerCos_ = std::cos(steer * Mathf::Deg2Rad);
+            wc.lastSteer_ = steer;
+        }
 
         float radius = std::max(0.01f, std::isfinite(wc.radius) ? wc.radius : 0.5f);
         float travel = std::max(0.0f, std::isfinite(wc.suspensionDistance) ? wc.suspensionDistance : 0.0f);
         float inertia = std::max(1e-3f, 0.5f * std::max(0.0f, wc.mass) * radius * radius);
         // Motor and spin damping first (the damping implicit, so it can never reverse the spin).
         float omega = (wc.omega_ + motor * h / inertia) / (1.0f + std::max(0.0f, wc.wheelDampingRate) * h / inertia);
-        spins[i] = omega;
 
-        Vector3 mount = body.com + R * mounts[i].position;
+        Vector3 mount = body.com + frame.turn(mounts[i].position);
         Ground g = cast(mount + up * radius, mount - up * (travel + radius));
-        // The wheel's own forward and axle, turned by the steer angle about the body's up axis.
-        Vector3 mf = mounts[i].forward, mr = mounts[i].right;
-        if (steer != 0.0f) {
-            float sn = std::sin(steer * Mathf::Deg2Rad), cs = std::cos(steer * Mathf::Deg2Rad);
-            mf = {mf.x * cs + mf.z * sn, mf.y, mf.z * cs - mf.x * sn};
-            mr = {mr.x * cs + mr.z * sn, mr.y, mr.z * cs - mr.x * sn};
-        }
         if (!g.hit) {
             // In the air only the brake acts on the spin: it takes its capacity off, down to zero.
             wc.grounded_ = false;
             wc.compression_ = 0.0f;
             float left = std::max(0.0f, std::fabs(inertia * omega) - brake * h);
-            spins[i] = std::copysign(left / inertia, omega);
+            setSpin(wc, std::copysign(left / inertia, omega));
+            wc.hit_ = WheelHit{};
+            wc.warm_ = {};
             continue;
         }
 
@@ -196,23 +204,34 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         c.collider = g.collider;
         c.point = g.point;
         c.n = g.normal;
-        Vector3 fw = R * mf;
+        // The wheel's own forward, turned by the steer angle about the body's up axis.
+        const float sn = wc.steerSin_, cs = wc.steerCos_;
+        const Vector3 mf = mounts[i].forward;
+        Vector3 fw = frame.turn({mf.x * cs + mf.z * sn, mf.y, mf.z * cs - mf.x * sn});
         Vector3 f = fw - c.n * Vector3::Dot(c.n, fw);
-        if (f.sqrMagnitude() < 1e-8f) f = Vector3::Cross(R * mr, c.n);
+        if (f.sqrMagnitude() < 1e-8f) {
+            // Forward stands along the normal: take the ground's forward from the axle instead.
+            const Vector3 mr = mounts[i].right;
+            f = Vector3::Cross(frame.turn({mr.x * cs + mr.z * sn, mr.y, mr.z * cs - mr.x * sn}), c.n);
+        }
         c.f = f.normalized();
         c.s = Vector3::Cross(c.n, c.f);
-        c.rn = c.point - body.com;
-        c.rt = c.point + up * wc.forceAppPointDistance - body.com;
-        c.cn = Vector3::Cross(c.rn, c.n);
-        c.cf = Vector3::Cross(c.rt, c.f);
-        c.cs = Vector3::Cross(c.rt, c.s);
-        c.an = invI(c.cn);
-        c.af = invI(c.cf);
-        c.as = invI(c.cs);
+        // Lever arms of the suspension and tyre forces from the centre of mass.
+        const Vector3 rn = c.point - body.com;
+        const Vector3 rt = rn + up * wc.forceAppPointDistance;
+        c.cn = Vector3::Cross(rn, c.n);
+        c.cf = Vector3::Cross(rt, c.f);
+        c.cs = Vector3::Cross(rt, c.s);
+        c.an = frame.invInertia(c.cn);
+        c.af = frame.invInertia(c.cf);
+        c.as = frame.invInertia(c.cs);
         c.kn = body.invMass + Vector3::Dot(c.cn, c.an);
         c.kf = body.invMass + Vector3::Dot(c.cf, c.af);
         c.ks = body.invMass + Vector3::Dot(c.cs, c.as);
-        c.groundVelocity = g.velocity;
+        c.gn = Vector3::Dot(g.velocity, c.n);
+        c.gf = Vector3::Dot(g.velocity, c.f);
+        c.gs = Vector3::Dot(g.velocity, c.s);
+        c.omega = omega;
         c.groundBody = g.body;
         c.radius = radius;
         c.inertia = inertia;
@@ -237,10 +256,8 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         c.springSoft = h * (h * k + damper);
         c.springScale = 1.0f / (1.0f + c.springSoft * c.kn);
 
-        Vector3 vc = v0 + Vector3::Cross(w0, c.rt) - c.groundVelocity;
-        float vx = Vector3::Dot(vc, c.f), vy = Vector3::Dot(vc, c.s);
+        float vx = along(v0, w0, c.f, c.cf, c.gf), vy = along(v0, w0, c.s, c.cs, c.gs);
         c.stiction = vx * vx + vy * vy < kStictionSpeed * kStictionSpeed;
-        c.index = i;
         wc.compression_ = c.compression;
         wc.grounded_ = true;
     }
@@ -257,33 +274,30 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         c.normal = std::max(0.0f, warm.x);
         applyAt(c.n, c.an, c.normal);
         float pMax = c.normal * c.fwdPeak, qMax = c.normal * c.latPeak;
-        float& omega = spins[c.index];
-        float along = std::clamp(warm.y, -pMax, pMax);
-        Spin spin = spinAfter(c, c.inertia * omega, along);
-        omega = spin.omega;
+        float warmAlong = std::clamp(warm.y, -pMax, pMax);
+        Spin spin = spinAfter(c, c.inertia * c.omega, warmAlong);
+        c.omega = spin.omega;
         c.brakeHeld = spin.held;
-        c.along = along;
-        applyAt(c.f, c.af, along);
+        c.along = warmAlong;
+        applyAt(c.f, c.af, warmAlong);
         c.side = std::clamp(warm.z, -qMax, qMax);
         applyAt(c.s, c.as, c.side);
     }
 
     for (int pass = 0; pass < kPasses; ++pass) {
         bool settled = true;  // no wheel changed its impulses by more than half a percent
-        for (std::size_t ci = 0; ci < contacts.size(); ++ci) {
-            Contact& c = contacts[ci];
-            float& omega = spins[c.index];
+        for (Contact& c : contacts) {
             float before = std::fabs(c.normal) + std::fabs(c.along) + std::fabs(c.side);
             float start[3] = {c.normal + c.bump, c.along, c.side};
 
             // Suspension (implicit spring) and bump stop, along the ground normal.
-            float vn = Vector3::Dot(v + Vector3::Cross(w, c.rn) - c.groundVelocity, c.n);
+            float vn = along(v, w, c.n, c.cn, c.gn);
             float dn = (c.springBias - c.springSoft * vn - c.normal) * c.springScale;
             float normal = std::max(0.0f, c.normal + dn);
             applyAt(c.n, c.an, normal - c.normal);
             c.normal = normal;
             if (c.penetration > 0.0f) {
-                vn = Vector3::Dot(v + Vector3::Cross(w, c.rn) - c.groundVelocity, c.n);
+                vn = along(v, w, c.n, c.cn, c.gn);
                 float bump = std::max(0.0f, c.bump + (kBumpStopRate * c.penetration / h - vn) * c.invKn);
                 applyAt(c.n, c.an, bump - c.bump);
                 c.bump = bump;
@@ -295,10 +309,9 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
 
             // Along the tyre: the impulse whose slip gives it back through the curve (or no slip at all, while
             // holding), with the spin, motor and brake in the same equation.
-            Vector3 vc = v + Vector3::Cross(w, c.rt) - c.groundVelocity;
-            float vx = Vector3::Dot(vc, c.f);
+            float vx = along(v, w, c.f, c.cf, c.gf);
             float d = std::max(std::fabs(vx), kSlipFloor);
-            float momentum = c.inertia * omega - c.brakeHeld;
+            float momentum = c.inertia * c.omega - c.brakeHeld;
             float lo = -pMax - c.along, hi = pMax - c.along;
             float dp;
             if (c.stiction) {
@@ -316,14 +329,13 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
                     lo, hi, 1e-3f * std::max(pMax, 1e-6f));
             }
             Spin spin = spinAfter(c, momentum, dp);
-            omega = spin.omega;
+            c.omega = spin.omega;
             c.brakeHeld = spin.held;
             c.along += dp;
             applyAt(c.f, c.af, dp);
 
             // Across the tyre, within what the grip along it leaves (a sliding or spinning tyre loses side grip).
-            vc = v + Vector3::Cross(w, c.rt) - c.groundVelocity;
-            float vy = Vector3::Dot(vc, c.s);
+            float vy = along(v, w, c.s, c.cs, c.gs);
             float used = pMax > 0.0f ? std::min(1.0f, std::fabs(c.along) / pMax) : 1.0f;
             float qCap = qMax * std::sqrt(std::max(0.0f, 1.0f - used * used));
             float dq;
@@ -354,9 +366,9 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
     for (std::size_t ci = 0; ci < contacts.size(); ++ci) {
         Contact& c = contacts[ci];
         WheelCollider& wc = *c.wheel;
-        float omega = spins[c.index];
-        Vector3 vc = v + Vector3::Cross(w, c.rt) - c.groundVelocity;
-        float vx = Vector3::Dot(vc, c.f), vy = Vector3::Dot(vc, c.s);
+        float omega = c.omega;
+        setSpin(wc, omega);
+        float vx = along(v, w, c.f, c.cf, c.gf), vy = along(v, w, c.s, c.cs, c.gs);
         float d = std::max(std::fabs(vx), kSlipFloor);
         WheelHit& hit = wc.hit_;
         hit.point = c.point;
@@ -370,15 +382,6 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         wc.warm_ = Vector3(c.normal, c.along, c.side) / h;
         if (c.groundBody >= 0)
             pushes.push_back({c.groundBody, -(c.n * (c.normal + c.bump) + c.f * c.along + c.s * c.side), c.point});
-    }
-    for (std::size_t i = 0; i < wheels.size(); ++i) {
-        WheelCollider& wc = *wheels[i];
-        wc.omega_ = spins[i];
-        wc.spinAngle_ = Mathf::Repeat(wc.spinAngle_ + spins[i] * h * Mathf::Rad2Deg, 360.0f);
-        if (!wc.grounded_) {
-            wc.hit_ = WheelHit{};
-            wc.warm_ = {};
-        }
     }
     dv += v - v0;
     dw += w - w0;
