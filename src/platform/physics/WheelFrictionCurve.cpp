@@ -12,6 +12,4 @@ float WheelFrictionCurve::Evaluate(float s) const {
     return Evaluate(std::fabs(s), slope);
 }
 
-float WheelFrictionCurve::peak() const { return std::max(0.0f, std::max(extremumValue, asymptoteValue) * stiffness); }
-
 }  // namespace eng

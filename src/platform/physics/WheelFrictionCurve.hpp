@@ -13,7 +13,10 @@ struct WheelFrictionCurve {
     /// Grip at slip `s` (sign ignored), stiffness applied.
     float Evaluate(float s) const;
     /// The highest grip anywhere on the curve, stiffness applied.
-    float peak() const;
+    float peak() const {
+        float top = (extremumValue > asymptoteValue ? extremumValue : asymptoteValue) * stiffness;
+        return top > 0.0f ? top : 0.0f;
+    }
     /// The slips where the curve's pieces meet, kept a little apart so no piece has zero width.
     struct Knots {
         float extremum, asymptote;

@@ -39,8 +39,15 @@ constexpr float kBumpStopRate = 0.2f;
 struct BodyFrame {
     Vector3 right, up, forward;
     float xx, xy, xz, yy, yz, zz;  // the inverse inertia, symmetric
-    BodyFrame(Quaternion r, Vector3 local)
-        : right(r * Vector3::right()), up(r * Vector3::up()), forward(r * Vector3::forward()) {
+    BodyFrame(Quaternion r, Vector3 local) {
+        // The columns of the rotation's matrix (the unit quaternion's right, up and forward).
+        const float x2 = r.x + r.x, y2 = r.y + r.y, z2 = r.z + r.z;
+        const float xx2 = r.x * x2, yy2 = r.y * y2, zz2 = r.z * z2;
+        const float xy2 = r.x * y2, xz2 = r.x * z2, yz2 = r.y * z2;
+        const float wx2 = r.w * x2, wy2 = r.w * y2, wz2 = r.w * z2;
+        right = {1.0f - (yy2 + zz2), xy2 + wz2, xz2 - wy2};
+        up = {xy2 - wz2, 1.0f - (xx2 + zz2), yz2 + wx2};
+        forward = {xz2 + wy2, yz2 - wx2, 1.0f - (xx2 + yy2)};
         auto entry = [&](int i, int j) {
             return right[i] * local.x * right[j] + up[i] * local.y * up[j] + forward[i] * local.z * forward[j];
         };
@@ -153,6 +160,10 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
     const Vector3 v0 = body.velocity + body.pendingVelocity;
     const Vector3 w0 = body.angularVelocity + body.pendingAngularVelocity;
     Vector3 v = v0, w = w0;
+    auto applyAt = [&](Vector3 dir, Vector3 angular, float impulse) {
+        v += dir * (impulse * body.invMass);
+        w += angular * impulse;
+    };
     const float gAlongDown = std::max(0.0f, -Vector3::Dot(body.gravity, up));
 
     thread_local std::vector<Contact> contacts;
@@ -260,17 +271,10 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         c.stiction = vx * vx + vy * vy < kStictionSpeed * kStictionSpeed;
         wc.compression_ = c.compression;
         wc.grounded_ = true;
-    }
 
-    auto applyAt = [&](Vector3 dir, Vector3 angular, float impulse) {
-        v += dir * (impulse * body.invMass);
-        w += angular * impulse;
-    };
-
-    // Start from last step's forces (a car cruising or parked needs nearly the same ones again), so the
-    // passes only correct them.
-    for (Contact& c : contacts) {
-        Vector3 warm = c.wheel->warm_ * h;
+        // Start from last step's forces (a car cruising or parked needs nearly the same ones again), so the
+        // passes only correct them. The contact velocities above come from the body as the step began.
+        Vector3 warm = wc.warm_ * h;
         c.normal = std::max(0.0f, warm.x);
         applyAt(c.n, c.an, c.normal);
         float pMax = c.normal * c.fwdPeak, qMax = c.normal * c.latPeak;
@@ -287,8 +291,8 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
     for (int pass = 0; pass < kPasses; ++pass) {
         bool settled = true;  // no wheel changed its impulses by more than half a percent
         for (Contact& c : contacts) {
-            float before = std::fabs(c.normal) + std::fabs(c.along) + std::fabs(c.side);
-            float start[3] = {c.normal + c.bump, c.along, c.side};
+            const float before = std::fabs(c.normal) + std::fabs(c.along) + std::fabs(c.side);
+            const float loadBefore = c.normal + c.bump;
 
             // Suspension (implicit spring) and bump stop, along the ground normal.
             float vn = along(v, w, c.n, c.cn, c.gn);
@@ -356,15 +360,14 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
             dq = std::clamp(c.side + dq, -qCap, qCap) - c.side;
             c.side += dq;
             applyAt(c.s, c.as, dq);
-            float moved = std::fabs(c.normal + c.bump - start[0]) + std::fabs(c.along - start[1]) + std::fabs(c.side - start[2]);
+            float moved = std::fabs(load - loadBefore) + std::fabs(dp) + std::fabs(dq);
             settled = settled && moved <= 5e-3f * std::max(before, 1e-6f);
         }
         if (settled) break;
     }
 
     // Read-backs and reactions.
-    for (std::size_t ci = 0; ci < contacts.size(); ++ci) {
-        Contact& c = contacts[ci];
+    for (const Contact& c : contacts) {
         WheelCollider& wc = *c.wheel;
         float omega = c.omega;
         setSpin(wc, omega);
