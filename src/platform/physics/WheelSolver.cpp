@@ -288,6 +288,15 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         applyAt(c.s, c.as, c.side);
     }
 
+    // The springs first, all together, at this step's compressions: the last step's normal forces are the
+    // furthest off (the suspension moves every step), and the tyre passes then start from loads close to theirs.
+    for (Contact& c : contacts) {
+        float vn = along(v, w, c.n, c.cn, c.gn);
+        float normal = std::max(0.0f, c.normal + (c.springBias - c.springSoft * vn - c.normal) * c.springScale);
+        applyAt(c.n, c.an, normal - c.normal);
+        c.normal = normal;
+    }
+
     for (int pass = 0; pass < kPasses; ++pass) {
         bool settled = true;  // no wheel changed its impulses by more than half a percent
         for (Contact& c : contacts) {
