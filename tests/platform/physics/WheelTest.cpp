@@ -194,6 +194,16 @@ TEST_F(PhysicsTest, SteeringTurnsTheCarRight) {
     EXPECT_NEAR(p.y, 0.35f, 0.01f);  // the wheel centre rides one radius above the ground
     Vector3 bodyRight = c.body->rotation() * Vector3::right(), axle = q * Vector3::right();
     EXPECT_NEAR(Vector3::SignedAngle(bodyRight, axle, c.body->rotation() * Vector3::up()), 15.0f, 0.5f);
+
+    // Straightened again, the wheels stop turning the car.
+    const float turning = c.body->angularVelocity().y;
+    EXPECT_GT(turning, 0.3f);
+    for (int i : {0, 1}) c.wheels[i]->steerAngle = 0;
+    seconds(1);
+    EXPECT_LT(std::fabs(c.body->angularVelocity().y), 0.1f * turning);
+    c.wheels[0]->GetWorldPose(p, q);
+    bodyRight = c.body->rotation() * Vector3::right(), axle = q * Vector3::right();
+    EXPECT_NEAR(Vector3::SignedAngle(bodyRight, axle, c.body->rotation() * Vector3::up()), 0.0f, 0.5f);
 }
 
 // A rippled mesh of many small triangles, so the wheel rays go deep into its tree: each wheel stands on the
