@@ -207,6 +207,9 @@ struct PhysicsWorld::Impl {
         // is filed anew every few steps for a few more pairs to test. (Bullet keeps the margin for all its
         // worlds; every world sets the same.)
         gDbvtMargin = kBroadphaseMargin;
+        // A box is also filed stretched ahead, in the way it last went, by a quarter of its size: a detector
+        // sphere riding with a car is filed anew about half as often, for a few more pairs that test apart.
+        broadphase.setVelocityPrediction(kBroadphasePrediction);
     }
 
     /// Pairs of the convex shapes colliders make go through the trigger overlap test when a trigger is in them.
@@ -251,6 +254,7 @@ struct PhysicsWorld::Impl {
     }
 
     static constexpr btScalar kBroadphaseMargin = 1.0f;
+    static constexpr btScalar kBroadphasePrediction = 0.25f;
 
     PhysicsWorld& self;
     btDefaultCollisionConfiguration config;
