@@ -49,33 +49,8 @@ constexpr btScalar kRoundingSlack = 1e-3f;
 CompoundGroundContact::CompoundGroundContact(const btCollisionAlgorithmConstructionInfo& ci,
                                              const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                              bool swapped)
-    : btActivatingCollisionAlgorithm(ci, a, b), shared_(ci.m_manifold), swapped_(swapped) {
-    const btCollisionObjectWrapper* body = swapped_ ? b : a;
-    revision_ = static_cast<const btCompoundShape*>(body->getCollisionShape())->getUpdateRevision();
-    makeChildren(body, swapped_ ? a : b);
-}
-
-CompoundGroundContact::~CompoundGroundContact() {
-    for (int i = 0; i < children_.size(); ++i) dropChild(children_[i]);
-}
-
-void CompoundGroundContact::makeChildren(const btCollisionObjectWrapper* body, const btCollisionObjectWrapper* ground) {
-    const auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
-    const int n = compound->getNumChildShapes();
-    children_.resize(n);
-    for (int i = 0; i < n; ++i) {
-        // Only the child's shape and object matter to making its algorithm; the pose is the body's.
-        btCollisionObjectWrapper child(body, compound->getChildShape(i), body->getCollisionObject(),
-                                       body->getWorldTransform(), -1, i);
-        children_[i] = Child{m_dispatcher->findAlgorithm(&child, ground, shared_, BT_CONTACT_POINT_ALGORITHMS)};
-    }
-}
-
-void CompoundGroundContact::dropChild(Child& child) {
-    if (!child.algorithm) return;
-    child.algorithm->~btCollisionAlgorithm();
-    m_dispatcher->freeCollisionAlgorithm(child.algorithm);
-    child.algorithm = nullptr;
+    : CompoundPair(ci, a, b, swapped) {
+    followChanges(bodyOf(a, b), otherOf(a, b));
 }
 
 bool CompoundGroundContact::groundMayMeet(const btCollisionShape& shape, const btVector3& aabbMin,
@@ -118,25 +93,21 @@ bool CompoundGroundContact::everyTriangleApart(const btConcaveShape& ground, con
 
 void CompoundGroundContact::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                              const btDispatcherInfo& info, btManifoldResult* out) {
-    const btCollisionObjectWrapper* body = swapped_ ? b : a;
-    const btCollisionObjectWrapper* ground = swapped_ ? a : b;
+    const btCollisionObjectWrapper* body = bodyOf(a, b);
+    const btCollisionObjectWrapper* ground = otherOf(a, b);
+    followChanges(body, ground);
     const auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
-    if (compound->getUpdateRevision() != revision_) {
-        for (int i = 0; i < children_.size(); ++i) dropChild(children_[i]);
-        makeChildren(body, ground);
-        revision_ = compound->getUpdateRevision();
-    }
     const int n = children_.size();
     if (n == 0) return;
 
     // The points the children hold, brought up to this step's poses.
     for (int i = 0; i < n; ++i) {
-        Child& child = children_[i];
+        Child& child = state_[i];
         child.touching = false;
         child.breaking = -1;
-        if (!child.algorithm) continue;
+        if (!children_[i]) continue;
         manifolds_.resize(0);
-        child.algorithm->getAllContactManifolds(manifolds_);
+        children_[i]->getAllContactManifolds(manifolds_);
         for (int m = 0; m < manifolds_.size(); ++m) {
             btPersistentManifold* manifold = manifolds_[m];
             child.breaking = std::max(child.breaking, manifold->getContactBreakingThreshold());
@@ -159,10 +130,9 @@ void CompoundGroundContact::processCollision(const btCollisionObjectWrapper* a, 
     const btScalar widen = groundShape.getMargin() + threshold + kRoundingSlack;
     const btVector3 widening(widen, widen, widen);
     const btTransform& pose = body->getWorldTransform();
-    const bool bodyFirst = out->getBody0Internal() == body->getCollisionObject();
 
     for (int i = 0; i < n; ++i) {
-        Child& child = children_[i];
+        Child& child = state_[i];
         const btCollisionShape* shape = compound->getChildShape(i);
         const btTransform childPose = pose * compound->getChildTransform(i);
         btVector3 childMin, childMax;
@@ -171,14 +141,8 @@ void CompoundGroundContact::processCollision(const btCollisionObjectWrapper* a, 
         if (!TestAabbAgainstAabb2(childMin - extend, childMax + extend, groundMin, groundMax)) continue;
 
         btCollisionObjectWrapper childWrap(body, shape, body->getCollisionObject(), childPose, -1, i);
-        btCollisionAlgorithm* algorithm = nullptr;
-        if (threshold > 0) {
-            // A closest-points query: a throwaway algorithm, as Bullet's compound makes for one.
-            algorithm = m_dispatcher->findAlgorithm(&childWrap, ground, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
-        } else {
-            if (!child.algorithm)
-                child.algorithm = m_dispatcher->findAlgorithm(&childWrap, ground, shared_, BT_CONTACT_POINT_ALGORITHMS);
-            algorithm = child.algorithm;
+        btCollisionAlgorithm* algorithm = algorithmFor(i, childWrap, ground, threshold);
+        if (!(threshold > 0)) {  // a contact query, not a closest-points one
             if (!child.touching && shape->isConvex()) {
                 btVector3 queryMin, queryMax;
                 if (level) {
@@ -197,52 +161,17 @@ void CompoundGroundContact::processCollision(const btCollisionObjectWrapper* a, 
             }
         }
 
-        const btCollisionObjectWrapper* kept = nullptr;
-        if (bodyFirst) {
-            kept = out->getBody0Wrap();
-            out->setBody0Wrap(&childWrap);
-            out->setShapeIdentifiersA(-1, i);
-        } else {
-            kept = out->getBody1Wrap();
-            out->setBody1Wrap(&childWrap);
-            out->setShapeIdentifiersB(-1, i);
-        }
-        algorithm->processCollision(&childWrap, ground, info, out);
-        if (bodyFirst)
-            out->setBody0Wrap(kept);
-        else
-            out->setBody1Wrap(kept);
-        if (algorithm != child.algorithm) {
-            algorithm->~btCollisionAlgorithm();
-            m_dispatcher->freeCollisionAlgorithm(algorithm);
-        }
+        runChild(i, algorithm, childWrap, ground, info, out);
     }
 
     // Children whose box has left the ground's give up their algorithm, and with it their manifold.
     for (int i = 0; i < n; ++i)
-        if (children_[i].leaving) dropChild(children_[i]);
-}
-
-btScalar CompoundGroundContact::calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                                      btManifoldResult*) {
-    // The world dispatches discretely and sweeps fast bodies itself; Bullet asks this only of continuous
-    // dispatch, which is never used.
-    return 1.0f;
-}
-
-void CompoundGroundContact::getAllContactManifolds(btManifoldArray& out) {
-    for (int i = 0; i < children_.size(); ++i)
-        if (children_[i].algorithm) children_[i].algorithm->getAllContactManifolds(out);
+        if (state_[i].leaving) dropChild(i);
 }
 
 btCollisionAlgorithm* CompoundGroundContact::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
-    // The pool hands out slots of its own size whatever is asked for; a larger algorithm takes the heap, which
-    // the dispatcher also frees.
-    void* memory = static_cast<int>(sizeof(CompoundGroundContact)) <= poolElementSize
-                       ? ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CompoundGroundContact))
-                       : btAlignedAlloc(sizeof(CompoundGroundContact), 16);
-    return new (memory) CompoundGroundContact(ci, a, b, m_swapped);
+    return make<CompoundGroundContact>(ci, a, b, m_swapped, poolElementSize);
 }
 
 }  // namespace eng

@@ -33,40 +33,16 @@ namespace eng {
 CompoundTriggerOverlap::CompoundTriggerOverlap(const btCollisionAlgorithmConstructionInfo& ci,
                                                const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                                bool swapped)
-    : btActivatingCollisionAlgorithm(ci, a, b), shared_(ci.m_manifold), swapped_(swapped) {
-    const btCollisionObjectWrapper* body = swapped_ ? b : a;
-    revision_ = static_cast<const btCompoundShape*>(body->getCollisionShape())->getUpdateRevision();
-    makeChildren(body, swapped_ ? a : b);
+    : CompoundPair(ci, a, b, swapped) {
+    followChanges(bodyOf(a, b), otherOf(a, b));
 }
 
-CompoundTriggerOverlap::~CompoundTriggerOverlap() {
-    for (int i = 0; i < children_.size(); ++i) dropChild(i);
-}
-
-void CompoundTriggerOverlap::makeChildren(const btCollisionObjectWrapper* body,
-                                          const btCollisionObjectWrapper* trigger) {
-    const auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
-    const int n = compound->getNumChildShapes();
-    children_.resize(n);
-    leaving_.resize(n);
-    for (int i = 0; i < n; ++i) {
-        // Only the child's shape and object matter to making its algorithm; the pose is the body's.
-        btCollisionObjectWrapper child(body, compound->getChildShape(i), body->getCollisionObject(),
-                                       body->getWorldTransform(), -1, i);
-        children_[i] = m_dispatcher->findAlgorithm(&child, trigger, shared_, BT_CONTACT_POINT_ALGORITHMS);
-    }
+void CompoundTriggerOverlap::childrenMade(int count) {
+    leaving_.resize(count);
     // A child's algorithm is made again of the same kind after a drop: its shapes and objects stay the same.
     childrenWriteAnew_ = true;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < count; ++i)
         childrenWriteAnew_ = childrenWriteAnew_ && dynamic_cast<TriggerOverlap*>(children_[i]) != nullptr;
-}
-
-void CompoundTriggerOverlap::dropChild(int i) {
-    btCollisionAlgorithm* algorithm = children_[i];
-    if (!algorithm) return;
-    algorithm->~btCollisionAlgorithm();
-    m_dispatcher->freeCollisionAlgorithm(algorithm);
-    children_[i] = nullptr;
 }
 
 void CompoundTriggerOverlap::refreshChildren(btManifoldResult* out) {
@@ -86,14 +62,10 @@ void CompoundTriggerOverlap::refreshChildren(btManifoldResult* out) {
 
 void CompoundTriggerOverlap::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                               const btDispatcherInfo& info, btManifoldResult* out) {
-    const btCollisionObjectWrapper* body = swapped_ ? b : a;
-    const btCollisionObjectWrapper* trigger = swapped_ ? a : b;
+    const btCollisionObjectWrapper* body = bodyOf(a, b);
+    const btCollisionObjectWrapper* trigger = otherOf(a, b);
+    followChanges(body, trigger);
     const auto* compound = static_cast<const btCompoundShape*>(body->getCollisionShape());
-    if (compound->getUpdateRevision() != revision_) {
-        for (int i = 0; i < children_.size(); ++i) dropChild(i);
-        makeChildren(body, trigger);
-        revision_ = compound->getUpdateRevision();
-    }
     const int n = children_.size();
     if (n == 0) return;
 
@@ -105,7 +77,6 @@ void CompoundTriggerOverlap::processCollision(const btCollisionObjectWrapper* a,
     triggerShape->getAabb(trigger->getWorldTransform(), triggerMin, triggerMax);
     const btVector3 extend(threshold, threshold, threshold);
     const btTransform& pose = body->getWorldTransform();
-    const bool bodyFirst = out->getBody0Internal() == body->getCollisionObject();
 
     for (int i = 0; i < n; ++i) {
         const btCollisionShape* shape = compound->getChildShape(i);
@@ -120,35 +91,7 @@ void CompoundTriggerOverlap::processCollision(const btCollisionObjectWrapper* a,
         if (gCompoundChildShapePairCallback && !gCompoundChildShapePairCallback(triggerShape, shape)) continue;
 
         btCollisionObjectWrapper childWrap(body, shape, body->getCollisionObject(), childPose, -1, i);
-        btCollisionAlgorithm* algorithm = nullptr;
-        if (threshold > 0) {
-            // A closest-points query: a throwaway algorithm, as Bullet's compound makes for one.
-            algorithm = m_dispatcher->findAlgorithm(&childWrap, trigger, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
-        } else {
-            if (!children_[i])
-                children_[i] = m_dispatcher->findAlgorithm(&childWrap, trigger, shared_, BT_CONTACT_POINT_ALGORITHMS);
-            algorithm = children_[i];
-        }
-
-        const btCollisionObjectWrapper* kept = nullptr;
-        if (bodyFirst) {
-            kept = out->getBody0Wrap();
-            out->setBody0Wrap(&childWrap);
-            out->setShapeIdentifiersA(-1, i);
-        } else {
-            kept = out->getBody1Wrap();
-            out->setBody1Wrap(&childWrap);
-            out->setShapeIdentifiersB(-1, i);
-        }
-        algorithm->processCollision(&childWrap, trigger, info, out);
-        if (bodyFirst)
-            out->setBody0Wrap(kept);
-        else
-            out->setBody1Wrap(kept);
-        if (algorithm != children_[i]) {
-            algorithm->~btCollisionAlgorithm();
-            m_dispatcher->freeCollisionAlgorithm(algorithm);
-        }
+        runChild(i, algorithmFor(i, childWrap, trigger, threshold), childWrap, trigger, info, out);
     }
 
     // Children whose box has left the trigger's give up their algorithm, and with it their manifold.
@@ -156,28 +99,11 @@ void CompoundTriggerOverlap::processCollision(const btCollisionObjectWrapper* a,
         if (leaving_[i]) dropChild(i);
 }
 
-btScalar CompoundTriggerOverlap::calculateTimeOfImpact(btCollisionObject*, btCollisionObject*,
-                                                       const btDispatcherInfo&, btManifoldResult*) {
-    // The world dispatches discretely and sweeps fast bodies through triggers itself; Bullet asks this only
-    // of continuous dispatch, which is never used.
-    return 1.0f;
-}
-
-void CompoundTriggerOverlap::getAllContactManifolds(btManifoldArray& out) {
-    for (int i = 0; i < children_.size(); ++i)
-        if (children_[i]) children_[i]->getAllContactManifolds(out);
-}
-
 btCollisionAlgorithm* CompoundTriggerOverlap::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
     if (a->getCollisionObject()->hasContactResponse() && b->getCollisionObject()->hasContactResponse())
         return solid->CreateCollisionAlgorithm(ci, a, b);
-    // The pool hands out slots of its own size whatever is asked for; a larger algorithm takes the heap, which
-    // the dispatcher also frees.
-    void* memory = static_cast<int>(sizeof(CompoundTriggerOverlap)) <= poolElementSize
-                       ? ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CompoundTriggerOverlap))
-                       : btAlignedAlloc(sizeof(CompoundTriggerOverlap), 16);
-    return new (memory) CompoundTriggerOverlap(ci, a, b, m_swapped);
+    return make<CompoundTriggerOverlap>(ci, a, b, m_swapped, poolElementSize);
 }
 
 }  // namespace eng
