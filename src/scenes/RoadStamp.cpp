@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/math/Float4.hpp"
+
 using eng::Vector3;
 
 namespace {
@@ -13,17 +15,9 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 // Scale of the distance (per square metre) in the weights that blend the stretches' heights.
 constexpr float kWeightScale = 0.25f;
 
-// Four nodes of a row at once. Each lane does exactly the arithmetic of one node on its own (the same
-// operations in the same order, single precision), so the results match node by node.
-typedef float Float4 __attribute__((vector_size(16)));
-
-Float4 load4(const float* p) {
-    Float4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+using eng::Float4;
+using eng::load4;
+using eng::store4;
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/math/Float4.hpp"
+
 #include "scenes/RoadStamp.hpp"
 #include "scenes/TrackData.hpp"
 #include "scenes/TrackRoad.hpp"
@@ -40,16 +42,9 @@ std::uint32_t hash(int x, int z, int seed) {
     return h ^ (h >> 16);
 }
 
-// Four values at once; each lane does exactly what one value alone would.
-typedef float Float4 __attribute__((vector_size(16)));
-
-Float4 load4(const float* p) {
-    Float4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+using eng::Float4;
+using eng::load4;
+using eng::store4;
 
 }  // namespace
 
