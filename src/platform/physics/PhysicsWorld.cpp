@@ -942,13 +942,47 @@ struct PhysicsWorld::Impl {
     /// Static scenery near one body, from a box padded round its wheels' reach: while the reach stays inside
     /// the padded box and no scenery has come, gone or moved, the list still holds every piece a wheel ray
     /// can meet, and the broadphase is not asked again.
-    struct SceneryNear {
+    /// The static, solid scenery round a box, kept while later boxes stay inside the padded one it was gathered
+    /// for and no scenery comes, goes or moves: scenery changes far more rarely than bodies move.
+    template <class T>
+    struct KeptScenery {
         btVector3 lo, hi;
         std::uint64_t generation = 0;
         bool valid = false;
-        std::vector<GroundCandidate> list;
+        std::vector<T> list;
+
+        bool covers(const btVector3& l, const btVector3& h, std::uint64_t now) const {
+            return valid && generation == now && l.x() >= lo.x() && l.y() >= lo.y() && l.z() >= lo.z() &&
+                   h.x() <= hi.x() && h.y() <= hi.y() && h.z() <= hi.z();
+        }
+        /// Gathers again round `l`..`h` padded by `pad`: each object as `make` turns it, in `before`'s order
+        /// (the broadphase lists by tree order, which moves as bodies come and go).
+        template <class Make, class Before>
+        void gather(btBroadphaseInterface& broadphase, const btVector3& l, const btVector3& h, btScalar pad,
+                    std::uint64_t now, Make make, Before before) {
+            struct Collect : btBroadphaseAabbCallback {
+                std::vector<T>* out;
+                Make* make;
+                bool process(const btBroadphaseProxy* proxy) override {
+                    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                    // Bodies move every step: callers look at them afresh. Triggers are no ground and block
+                    // no ray that ignores them.
+                    if (o->hasContactResponse() && !btRigidBody::upcast(o)) out->push_back((*make)(o));
+                    return true;
+                }
+            } collect;
+            list.clear();
+            collect.out = &list;
+            collect.make = &make;
+            lo = l - btVector3(pad, pad, pad);
+            hi = h + btVector3(pad, pad, pad);
+            broadphase.aabbTest(lo, hi, collect);
+            std::sort(list.begin(), list.end(), before);
+            generation = now;
+            valid = true;
+        }
     };
-    std::vector<SceneryNear> sceneryNear;  // by body slot
+    std::vector<KeptScenery<GroundCandidate>> sceneryNear;  // by body slot
     std::uint64_t sceneryGeneration = 1;    // moves on whenever static scenery is added, removed or moved
     std::vector<GroundCandidate> groundBodies;              // this step's other bodies near the wheels
     std::vector<const GroundCandidate*> groundCandidates;  // bodies and scenery within reach, by number
@@ -966,13 +1000,7 @@ struct PhysicsWorld::Impl {
     /// Static scenery around the fans one body casts (a car's sensors), from a box padded round the box a fan
     /// asks about: while later fans ask about boxes inside it and no scenery has come, gone or moved, the list
     /// still holds every piece their boxes can meet, and the broadphase is not asked again.
-    struct FanScenery {
-        btVector3 lo, hi;
-        std::uint64_t generation = 0;
-        bool valid = false;
-        std::vector<const btCollisionObject*> list;  // by broadphase number
-    };
-    std::vector<FanScenery> fanScenery;  // by body slot
+    std::vector<KeptScenery<const btCollisionObject*>> fanScenery;  // by body slot, by broadphase number
     /// One ray of a fan; its box and what the broadphase's slab test needs of it are worked out only once an
     /// object's box comes near the fan, and then near the ray.
     struct FanRay {
@@ -1377,32 +1405,13 @@ void PhysicsWorld::Impl::gatherGround(const BodySlot& bs, int b, float step) {
     // Scenery only changes when it is added, removed or moved, so the padded box's list is kept while the
     // reach stays inside it. A body going this far in a step or teleported simply asks again.
     if (sceneryNear.size() < bodies.size()) sceneryNear.resize(bodies.size());
-    SceneryNear& near = sceneryNear[static_cast<std::size_t>(b)];
-    bool inside = lo.x() >= near.lo.x() && lo.y() >= near.lo.y() && lo.z() >= near.lo.z() && hi.x() <= near.hi.x() &&
-                  hi.y() <= near.hi.y() && hi.z() <= near.hi.z();
-    if (!near.valid || near.generation != sceneryGeneration || !inside) {
+    KeptScenery<GroundCandidate>& near = sceneryNear[static_cast<std::size_t>(b)];
+    if (!near.covers(lo, hi, sceneryGeneration)) {
         constexpr btScalar kPad = 3.0f;  // metres round the reach: a refresh every few metres of travel
-        const btVector3 pad(kPad, kPad, kPad);
-        struct Collect : btBroadphaseAabbCallback {
-            std::vector<GroundCandidate>* out;
-            bool process(const btBroadphaseProxy* proxy) override {
-                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                // Bodies move every step: they are looked at afresh below.
-                if (o->hasContactResponse() && !btRigidBody::upcast(o)) out->push_back(groundCandidate(o));
-                return true;
-            }
-        } collect;
-        near.list.clear();
-        collect.out = &near.list;
-        near.lo = lo - pad;
-        near.hi = hi + pad;
-        broadphase.aabbTest(near.lo, near.hi, collect);
-        // The broadphase lists by tree order; the ray takes the nearest hit whatever the order, and ties go to
-        // the first object tested, so put them in a fixed order.
-        std::sort(near.list.begin(), near.list.end(),
-                  [](const GroundCandidate& x, const GroundCandidate& y) { return x.id < y.id; });
-        near.generation = sceneryGeneration;
-        near.valid = true;
+        // The ray takes the nearest hit whatever the order, and ties go to the first object tested, so the
+        // order is a fixed one.
+        near.gather(broadphase, lo, hi, kPad, sceneryGeneration, groundCandidate,
+                    [](const GroundCandidate& x, const GroundCandidate& y) { return x.id < y.id; });
     }
 
     // The other bodies whose boxes meet the reach, merged with the scenery that does in the same fixed order.
@@ -2056,29 +2065,12 @@ void PhysicsWorld::Impl::gatherFan(const btVector3& lo, const btVector3& hi, con
     }
 
     if (fanScenery.size() < bodies.size()) fanScenery.resize(bodies.size());
-    FanScenery& near = fanScenery[static_cast<std::size_t>(f.ignoreBody)];
-    bool inside = lo.x() >= near.lo.x() && lo.y() >= near.lo.y() && lo.z() >= near.lo.z() && hi.x() <= near.hi.x() &&
-                  hi.y() <= near.hi.y() && hi.z() <= near.hi.z();
-    if (!near.valid || near.generation != sceneryGeneration || !inside) {
+    KeptScenery<const btCollisionObject*>& near = fanScenery[static_cast<std::size_t>(f.ignoreBody)];
+    if (!near.covers(lo, hi, sceneryGeneration)) {
         constexpr btScalar kPad = 4.0f;  // metres round the box: a refresh every few metres of travel
-        const btVector3 pad(kPad, kPad, kPad);
-        struct Collect : btBroadphaseAabbCallback {
-            std::vector<const btCollisionObject*>* out;
-            bool process(const btBroadphaseProxy* proxy) override {
-                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                // Bodies are looked at afresh below; a query that ignores triggers meets no trigger.
-                if (o->hasContactResponse() && !btRigidBody::upcast(o)) out->push_back(o);
-                return true;
-            }
-        } collect;
-        near.list.clear();
-        collect.out = &near.list;
-        near.lo = lo - pad;
-        near.hi = hi + pad;
-        broadphase.aabbTest(near.lo, near.hi, collect);
-        std::sort(near.list.begin(), near.list.end(), byBroadphaseNumber);
-        near.generation = sceneryGeneration;
-        near.valid = true;
+        near.gather(
+            broadphase, lo, hi, kPad, sceneryGeneration, [](const btCollisionObject* o) { return o; },
+            byBroadphaseNumber);
     }
 
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
