@@ -35,6 +35,7 @@
 #include "platform/physics/GridMeshShape.hpp"
 #include "platform/physics/GroundContact.hpp"
 #include "platform/physics/PrunedHeightfield.hpp"
+#include "platform/physics/PooledAlgorithm.hpp"
 
 namespace eng {
 
@@ -171,7 +172,7 @@ void CompoundGroundContact::processCollision(const btCollisionObjectWrapper* a, 
 
 btCollisionAlgorithm* CompoundGroundContact::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
-    return make<CompoundGroundContact>(ci, a, b, m_swapped, poolElementSize);
+    return makePooledAlgorithm<CompoundGroundContact>(ci, poolElementSize, a, b, m_swapped);
 }
 
 }  // namespace eng

@@ -5,12 +5,9 @@
 /// the pair in child order and made again when the compound's children change; a child's algorithm dropped when
 /// its box leaves the other shape's, made anew when it comes back; a child worked with its own pose in place
 /// of the body's.
-#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <LinearMath/btAlignedObjectArray.h>
-
-#include <new>
 
 class btCompoundShape;
 
@@ -51,17 +48,6 @@ protected:
     void dropChild(int i);
     /// Called after the children's algorithms were made, with their count.
     virtual void childrenMade(int count) {}
-
-    /// Places a `T` for the pair in the dispatcher's pool when it fits the pool's `poolElementSize`; a larger
-    /// algorithm takes the heap, which the dispatcher also frees.
-    template <class T>
-    static btCollisionAlgorithm* make(btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
-                                      const btCollisionObjectWrapper* b, bool swapped, int poolElementSize) {
-        void* memory = static_cast<int>(sizeof(T)) <= poolElementSize
-                           ? ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(T))
-                           : btAlignedAlloc(sizeof(T), 16);
-        return new (memory) T(ci, a, b, swapped);
-    }
 
     btAlignedObjectArray<btCollisionAlgorithm*> children_;
     btManifoldArray manifolds_;  // scratch

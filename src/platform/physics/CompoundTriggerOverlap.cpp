@@ -26,6 +26,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include "platform/physics/PooledAlgorithm.hpp"
 #include "platform/physics/TriggerOverlap.hpp"
 
 namespace eng {
@@ -103,7 +104,7 @@ btCollisionAlgorithm* CompoundTriggerOverlap::CreateFunc::CreateCollisionAlgorit
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b) {
     if (a->getCollisionObject()->hasContactResponse() && b->getCollisionObject()->hasContactResponse())
         return solid->CreateCollisionAlgorithm(ci, a, b);
-    return make<CompoundTriggerOverlap>(ci, a, b, m_swapped, poolElementSize);
+    return makePooledAlgorithm<CompoundTriggerOverlap>(ci, poolElementSize, a, b, m_swapped);
 }
 
 }  // namespace eng

@@ -30,6 +30,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/physics/PooledAlgorithm.hpp"
+
 namespace eng {
 
 GroundContact::GroundContact(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
@@ -135,12 +137,7 @@ void GroundContact::getAllContactManifolds(btManifoldArray& out) {
 btCollisionAlgorithm* GroundContact::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                                           const btCollisionObjectWrapper* a,
                                                                           const btCollisionObjectWrapper* b) {
-    // The pool hands out slots of its own size whatever is asked for; a larger algorithm takes the heap, which
-    // the dispatcher also frees.
-    void* memory = static_cast<int>(sizeof(GroundContact)) <= poolElementSize
-                       ? ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(GroundContact))
-                       : btAlignedAlloc(sizeof(GroundContact), 16);
-    return new (memory) GroundContact(ci, a, b, m_swapped);
+    return makePooledAlgorithm<GroundContact>(ci, poolElementSize, a, b, m_swapped);
 }
 
 }  // namespace eng
