@@ -3,13 +3,16 @@
 #include "platform/media/Mesh.hpp"
 
 #include <memory>
+#include <string>
 
 namespace eng {
 
-/// Holds the mesh an object draws.
+/// Holds what an object draws: a mesh the scene built (terrain, road, skid marks), or a model named by
+/// `model`, a file `data/models/<model>.glb` that only a renderer reads (headless runs never open it).
 class MeshFilter : public Component {
 public:
     std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
+    std::string model;
 };
 
 }  // namespace eng
