@@ -27,7 +27,8 @@ constexpr float kRevLimited = 5200.0f;
 // Engine braking when the throttle is released, and the brake that holds a bike at its top speed.
 constexpr float kEngineBrake = 3000.0f;
 constexpr float kLimitBrake = 2000.0f;
-// Extra pull down while both wheels are in the air, so jumps stay short and land nose-level.
+// Extra pull down while both wheels are in the air, applied by each wheel in turn, so jumps stay short and
+// land nose-level.
 constexpr float kAirPull = 10000.0f;
 const Vector3 kAirCenterOfMass{0.0f, 0.2f, 0.0f};
 // A grip divisor this small would make the back tyre grip without limit.
@@ -147,10 +148,8 @@ void BikeControl::FixedUpdate() {
     float rpmSum = 0.0f;
     int driven = 0;
     for (int i = 0; i < 2; ++i) driveWheel(i, rpmSum, driven);
-    if (!wheelTouches(0) && !wheelTouches(1))
-        airborne();
-    else
-        setCenterOfMass(crash ? Vector3::zero() : bikeSetting.shiftCentre);
+    // A flying bike took its air pose wheel by wheel; one with a wheel down carries its weight as set.
+    if (wheelTouches(0) || wheelTouches(1)) setCenterOfMass(crash ? Vector3::zero() : bikeSetting.shiftCentre);
 
     float average = driven > 1 ? rpmSum / float(driven) : rpmSum;
     motorRPM = nextEngineSpeed(motorRPM, average, gearRatio());
@@ -267,10 +266,13 @@ void BikeControl::driveWheel(int i, float& rpmSum, int& drivenCount) {
     if (w.wheel) w.wheel->setLocalRotation(Quaternion::Euler(w.rotation, 0.0f, 0.0f));
 
     const WheelHit* hit = col.enabled() ? col.groundHit() : nullptr;
-    if (hit && (back || Wheelie == 0.0f))
+    if (hit && (back || Wheelie == 0.0f)) {
         groundContact(i, *hit, braked, dt);
-    else
+    } else {
         noGroundContact(i);
+        // Each wheel that finds the bike flying adds the pull, so a flying bike gets it once per wheel.
+        if (!wheelTouches(0) && !wheelTouches(1)) airborne();
+    }
 }
 
 bool BikeControl::brakeAndGrip(WheelComponent& w, bool back) {

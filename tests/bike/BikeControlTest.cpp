@@ -10,6 +10,7 @@
 #include "platform/media/Light.hpp"
 #include "platform/media/ParticleSystem.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/physics/Physics.hpp"
 #include "platform/ui/Text.hpp"
 
 using eng::Mathf;
@@ -313,8 +314,15 @@ TEST(BikeControlTest, InTheAirTheWeightMovesUpAndTheBikeIsPulledDown) {
     EXPECT_EQ(b.wheels[1].axle->localPosition().y, b.wheels[1].startPos.y - b.bikeWheels.setting.Distance)
         << "the wheels hang at full travel";
     EXPECT_FALSE(b.wheels[1].collider->GetComponent<WheelSkidmarks>()->enabled());
-    // The extra pull: the fall is quicker than gravity alone.
-    EXPECT_LT(r.body().velocity().y, -9.81f * 0.1f * 1.3f);
+    // The extra pull of 10000 comes from each wheel in the air, so the bike falls at gravity plus twice the
+    // pull over its mass (with one pull per step it would fall a third slower).
+    // Stepped a physics step at a time, so the time flown is exactly the steps taken.
+    const float v0 = r.body().velocity().y, step = eng::Time::fixedDeltaTime();
+    for (int i = 0; i < 5; ++i) r.engine.step(step);
+    const float fall = (v0 - r.body().velocity().y) / (5 * step);
+    const float expected = -eng::Physics::gravity().y + 2.0f * 10000.0f / r.body().mass();
+    EXPECT_FALSE(b.grounded);
+    EXPECT_NEAR(fall, expected, 0.02f * expected);
     r.ride(2.0);
     EXPECT_TRUE(r.onBothWheels());
     EXPECT_EQ(r.body().centerOfMass(), b.bikeSetting.shiftCentre);
