@@ -68,7 +68,7 @@ void BikeTuning::readSetting(const DataNode& b, BikeSetting& s) {
     s.bikePower = b["bikePower"].numberF(1.0, 10000.0);
     s.shiftPower = b["shiftPower"].numberF(1.0, 10000.0);
     s.brakePower = b["brakePower"].numberF(0.0, 200000.0);
-    s.shiftCentre = b["shiftCentre"].vector3();
+    s.shiftCentre = b["shiftCentre"].vector3(-5, 5);
     for (int i = 0; i < 3; ++i)
         if (s.shiftCentre[i] < -3.0f || s.shiftCentre[i] > 3.0f)
             b["shiftCentre"].fail("three numbers [x, y, z], each from -3 to 3");

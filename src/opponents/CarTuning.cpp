@@ -21,7 +21,7 @@ eng::WheelFrictionCurve readCurve(const DataNode& n) {
 std::vector<CarTuning::TorquePoint> readTorqueCurve(const DataNode& n) {
     std::vector<CarTuning::TorquePoint> out;
     if (n.size() < 2) n.fail("at least two [rpm, torque] points");
-    for (const DataNode& p : n.items()) {
+    for (const DataNode& p : n.items(64)) {
         if (!p.isArray() || p.size() != 2) p.fail("an [rpm, torque] pair");
         float rpm = p.at(0).numberF(0, 30000);
         // The curve is looked up by rpm, so its points must climb in rpm.
@@ -34,7 +34,7 @@ std::vector<CarTuning::TorquePoint> readTorqueCurve(const DataNode& n) {
 std::vector<float> readRatios(const DataNode& n) {
     std::vector<float> out;
     if (n.size() < 1) n.fail("at least one gear ratio");
-    for (const DataNode& r : n.items()) {
+    for (const DataNode& r : n.items(12)) {
         float v = r.numberF(0.1, 20);
         if (!out.empty() && v >= out.back()) r.fail("a ratio below the previous gear's");
         out.push_back(v);
@@ -85,10 +85,10 @@ CarTuning CarTuning::Parse(const DataNode& n) {
     t.name = n.string("name");
     DataNode body = n["body"];
     t.mass = body.numberF("mass", 100, 20000);
-    t.centerOfMass = body["centerOfMass"].vector3();
-    t.bodySize = body["size"].vector3();
-    if (!(t.bodySize.x > 0 && t.bodySize.y > 0 && t.bodySize.z > 0)) body["size"].fail("three sizes above 0");
-    t.bodyCenter = body["center"].vector3();
+    // Metres from the car's origin: a car is a few metres long.
+    t.centerOfMass = body["centerOfMass"].vector3(-10, 10);
+    t.bodySize = body["size"].size3(0.1, 20);
+    t.bodyCenter = body["center"].vector3(-10, 10);
 
     DataNode w = n["wheels"];
     t.frontAxle = w.numberF("frontAxle", 0.1, 10);
@@ -134,7 +134,7 @@ std::vector<CarTuning> CarTuning::LoadAll(std::string_view file) {
     eng::DataFile f = eng::DataFile::load(file);
     DataNode cars = f.root()["cars"];
     std::vector<CarTuning> out;
-    for (const DataNode& car : cars.items()) {
+    for (const DataNode& car : cars.items(64)) {
         out.push_back(Parse(car));
         for (std::size_t i = 0; i + 1 < out.size(); ++i)
             if (out[i].name == out.back().name) car["name"].fail("a name no other car of the file has");

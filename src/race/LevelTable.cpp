@@ -37,7 +37,7 @@ LevelTable LevelTable::read(const eng::DataFile& file) {
         if (!rows.isArray() || rows.size() != static_cast<std::size_t>(t.lastLevel_))
             rows.fail("a list of " + std::to_string(t.lastLevel_) + " levels");
         std::vector<Row>& out = t.modes_.emplace_back();
-        for (const eng::DataNode& r : rows.items()) {
+        for (const eng::DataNode& r : rows.items(64)) {
             Row row;
             row.track = r["track"].integer(0, t.lastLevel_ - 1);
             eng::DataNode w = r["weather"];

@@ -61,10 +61,10 @@ RaceSceneData loadSceneData() {
     RaceSceneData d;
     DataNode names = root["standingsNames"];
     if (!names.isArray() || names.size() < 5) names.fail("a list of at least five names");
-    for (const DataNode& n : names.items()) d.standingsNames.push_back(n.string());
+    for (const DataNode& n : names.items(64)) d.standingsNames.push_back(n.string());
     DataNode outfits = root["outfits"];
     if (!outfits.isArray() || outfits.size() != 10) outfits.fail("a list of ten outfit names, one per rider");
-    for (const DataNode& n : outfits.items()) d.outfits.push_back(n.string());
+    for (const DataNode& n : outfits.items(64)) d.outfits.push_back(n.string());
     d.opponentCar = root.string("opponentCar");
     d.probeRange = root.numberF("resetProbeRange", 1, 500);
     return d;

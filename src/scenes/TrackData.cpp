@@ -9,6 +9,9 @@ using eng::DataNode;
 
 namespace {
 
+// Metres of road at most: a station anywhere beyond it could not be on the road.
+constexpr double kMaxStation = 100000.0;
+
 std::string metres(double v) {
     std::ostringstream o;
     o << v;
@@ -23,7 +26,7 @@ eng::Color readColor(const DataNode& node) {
 
 // [lateral, along]: the lateral place is checked against the road width later, with the whole file read.
 TrackData::Slot readSlot(const DataNode& node) {
-    std::vector<float> v = node.numbers();
+    std::vector<float> v = node.numbers(-1000.0, 1000.0);
     if (v.size() != 2) node.fail("a place [sideways, along] in metres");
     return {v[0], v[1]};
 }
@@ -40,9 +43,9 @@ TrackData::Piece readPiece(const DataNode& node) {
 TrackData::Gates readGates(const DataNode& node, bool single) {
     TrackData::Gates g;
     if (single) {
-        g.at = {node.numberF("at", 0.0)};
+        g.at = {node.numberF("at", 0.0, kMaxStation)};
     } else {
-        g.at = node["at"].numbers(0.0);
+        g.at = node["at"].numbers(0.0, kMaxStation, 0, 200);
         if (g.at.empty()) node["at"].fail("a list of one or more stations");
     }
     g.width = node.numberF("width", 1.0, 200.0);
@@ -92,7 +95,8 @@ TrackData TrackData::Parse(const eng::DataFile& file) {
     DataNode root = file.root();
     t.index = root.integer("index", 0, 15);
     t.name = root.string("name");
-    t.origin = root["origin"].vector3();
+    // The whole track, land round it included, must lie well within the world (a float keeps millimetres).
+    t.origin = root["origin"].vector3(-eng::DataNode::kWorld / 2, eng::DataNode::kWorld / 2);
     t.heading = root.numberF("heading", -360.0, 360.0);
     t.readRoad(root);
     t.readFeatures(root);
@@ -106,17 +110,17 @@ void TrackData::readRoad(const DataNode& root) {
     sampleSpacing = road.numberF("sampleSpacing", 0.25, 10.0);
     DataNode list = road["pieces"];
     if (!list.isArray() || list.size() == 0) list.fail("a list of one or more road pieces");
-    for (const DataNode& p : list.items()) pieces.push_back(readPiece(p));
+    for (const DataNode& p : list.items(200)) pieces.push_back(readPiece(p));
     readProfile(road["profile"]);
-    for (const DataNode& j : road["jumps"].items())
-        jumps.push_back({j.numberF("at", 0.0), j.numberF("ramp", 2.0, 100.0), j.numberF("height", 0.1, 10.0),
+    for (const DataNode& j : road["jumps"].items(100))
+        jumps.push_back({j.numberF("at", 0.0, kMaxStation), j.numberF("ramp", 2.0, 100.0), j.numberF("height", 0.1, 10.0),
                          j.numberF("landing", 2.0, 200.0)});
 }
 
 void TrackData::readProfile(const DataNode& node) {
     if (!node.isArray() || node.size() < 2) node.fail("a list of two or more [station, height] pairs");
-    for (const DataNode& k : node.items()) {
-        std::vector<float> v = k.numbers();
+    for (const DataNode& k : node.items(1000)) {
+        std::vector<float> v = k.numbers(-kMaxStation, kMaxStation);
         if (v.size() != 2) k.fail("a pair [station, height] in metres");
         if (std::abs(v[1]) > 1000.0f) k.at(1).fail("a height from -1000 to 1000 m");
         if (!profile.empty() && v[0] <= profile.back().station)
@@ -128,7 +132,7 @@ void TrackData::readProfile(const DataNode& node) {
 
 void TrackData::readFeatures(const DataNode& root) {
     DataNode g = root["grid"];
-    grid.station = g.numberF("station", 0.0);
+    grid.station = g.numberF("station", 0.0, kMaxStation);
     grid.spawnHeight = g.numberF("spawnHeight", 0.0, 5.0);
     grid.player = readSlot(g["player"]);
     DataNode slots = g["opponents"];
@@ -139,10 +143,10 @@ void TrackData::readFeatures(const DataNode& root) {
     checkpoints = readGates(root["checkpoints"], false);
     DataNode brakes = root["brakeZones"];
     brakeZoneMargin = brakes.numberF("margin", 0.0, 50.0);
-    for (const DataNode& z : brakes["zones"].items())
-        brakeZones.push_back({z.numberF("from", 0.0), z.numberF("to", 0.0), z.numberF("targetSpeed", 5.0, 300.0)});
-    for (const DataNode& d : root["deadlyZones"].items())
-        deadlyZones.push_back({d.numberF("at", 0.0), d.numberF("offset", -500.0, 500.0), d.numberF("radius", 1.0, 100.0),
+    for (const DataNode& z : brakes["zones"].items(200))
+        brakeZones.push_back({z.numberF("from", 0.0, kMaxStation), z.numberF("to", 0.0, kMaxStation), z.numberF("targetSpeed", 5.0, 300.0)});
+    for (const DataNode& d : root["deadlyZones"].items(200))
+        deadlyZones.push_back({d.numberF("at", 0.0, kMaxStation), d.numberF("offset", -500.0, 500.0), d.numberF("radius", 1.0, 100.0),
                                d.numberF("depth", 0.0, 20.0)});
     DataNode surfaces = root["surfaces"];
     mud = readSurface(surfaces["mud"]);

@@ -9,7 +9,7 @@ TrackOpponents TrackOpponents::Parse(const eng::DataFile& file) {
     eng::DataNode root = file.root();
     eng::DataNode names = root["racers"];
     if (!names.isArray() || names.size() != kRacers) names.fail("a list of four racer names");
-    for (const eng::DataNode& n : names.items()) {
+    for (const eng::DataNode& n : names.items(64)) {
         t.names_.push_back(n.string());
         if (t.names_.back().empty()) n.fail("a racer name (not empty)");
     }

@@ -1,5 +1,6 @@
 #include "platform/core/DataFile.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -11,9 +12,63 @@ namespace eng {
 using nlohmann::json;
 
 namespace {
+constexpr std::size_t kPreview = 60;
+
+// A short preview of a value for a message. Bounded in depth and length: the value may be nested as deep
+// as a file allows or hold megabytes, and a message must never cost more than a glance.
+void preview(const json& j, std::string& out, int depth) {
+    if (out.size() > kPreview) return;
+    if (j.is_array() || j.is_object()) {
+        const bool array = j.is_array();
+        if (depth >= 4 && !j.empty()) {
+            out += array ? "[...]" : "{...}";
+            return;
+        }
+        out += array ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() <= kPreview; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (!array) out += json(it.key()).dump(-1, ' ', false, json::error_handler_t::replace) + ":";
+            preview(*it, out, depth + 1);
+        }
+        out += array ? ']' : '}';
+        return;
+    }
+    if (j.is_string() && j.get_ref<const std::string&>().size() > kPreview) {
+        out += json(j.get_ref<const std::string&>().substr(0, kPreview)).dump(-1, ' ', false, json::error_handler_t::replace);
+        return;
+    }
+    out += j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::string shortDump(const json& j) {
-    std::string s = j.dump();
-    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+    std::string s;
+    preview(j, s, 0);
+    return s.size() > kPreview ? s.substr(0, kPreview - 3) + "..." : s;
+}
+
+// The parser keeps its own stack, but everything that walks a value afterwards recurses; a file nested
+// deeper than any real data is refused before it is parsed. Returns the line of the first level too deep.
+std::size_t tooDeepAt(std::string_view text, int maxDepth) {
+    int depth = 0;
+    std::size_t line = 1;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (c == '\n') ++line;
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return line;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return 0;
 }
 std::string range(double min, double max) {
     auto f = [](double v) {
@@ -31,11 +86,19 @@ std::string range(double min, double max) {
 DataFile DataFile::parse(std::string_view text, std::string name) {
     DataFile f;
     f.name_ = std::make_shared<const std::string>(std::move(name));
+    if (std::size_t line = tooDeepAt(text, DataNode::kMaxDepth))
+        throw DataError(*f.name_ + ": line " + std::to_string(line) + ": expected values nested at most " +
+                        std::to_string(DataNode::kMaxDepth) + " levels deep");
     try {
         f.json_ = std::make_shared<const json>(json::parse(text.begin(), text.end()));
     } catch (const json::parse_error& e) {
-        // The parser's message carries the line and column.
+        // The parser's message carries the line and column (and says so for text that is not UTF-8).
         throw DataError(*f.name_ + ": not valid JSON: " + e.what());
+    } catch (const json::out_of_range& e) {
+        // A number beyond double range ("1e400").
+        throw DataError(*f.name_ + ": expected numbers within ±1.8e308: " + e.what());
+    } catch (const std::exception& e) {
+        throw DataError(*f.name_ + ": could not be read: " + e.what());
     }
     return f;
 }
@@ -84,19 +147,35 @@ DataNode DataNode::at(std::size_t index) const {
     return DataNode(&(*json_)[index], path_ + "[" + std::to_string(index) + "]", file_, keep_);
 }
 
-std::size_t DataNode::size() const {
+void DataNode::failCount(std::size_t minItems, std::size_t maxItems) const {
+    std::string what = json_->is_object() ? " fields" : " entries";
+    if (minItems == maxItems) fail("a list of " + std::to_string(minItems) + what);
+    if (minItems == 0) fail("a list of at most " + std::to_string(maxItems) + what + " (found " +
+                            std::to_string(json_->size()) + ")");
+    fail("a list of " + std::to_string(minItems) + " to " + std::to_string(maxItems) + what + " (found " +
+         std::to_string(json_->size()) + ")");
+}
+
+std::size_t DataNode::size(std::size_t maxItems) const {
     if (!json_->is_array()) fail("an array");
+    if (json_->size() > maxItems) failCount(0, maxItems);
     return json_->size();
 }
 
-std::vector<DataNode> DataNode::items() const {
+std::vector<DataNode> DataNode::items(std::size_t maxItems) const { return items(0, maxItems); }
+
+std::vector<DataNode> DataNode::items(std::size_t minItems, std::size_t maxItems) const {
+    if (!json_->is_array()) fail("an array");
+    if (json_->size() < minItems || json_->size() > maxItems) failCount(minItems, maxItems);
     std::vector<DataNode> out;
-    for (std::size_t i = 0, n = size(); i < n; ++i) out.push_back(at(i));
+    out.reserve(json_->size());
+    for (std::size_t i = 0, n = json_->size(); i < n; ++i) out.push_back(at(i));
     return out;
 }
 
-std::vector<std::string> DataNode::keys() const {
+std::vector<std::string> DataNode::keys(std::size_t maxItems) const {
     if (!json_->is_object()) fail("an object");
+    if (json_->size() > maxItems) failCount(0, maxItems);
     std::vector<std::string> out;
     for (auto it = json_->begin(); it != json_->end(); ++it) out.push_back(it.key());
     return out;
@@ -109,16 +188,28 @@ double DataNode::number(double min, double max) const {
     return v;
 }
 
+float DataNode::numberF(double min, double max) const {
+    constexpr double kFloat = std::numeric_limits<float>::max();
+    return static_cast<float>(number(std::max(min, -kFloat), std::min(max, kFloat)));
+}
+
 int DataNode::integer(long long min, long long max) const {
+    min = std::max<long long>(min, std::numeric_limits<int>::min());
+    max = std::min<long long>(max, std::numeric_limits<int>::max());
     if (!json_->is_number_integer()) fail("a whole number" + range(double(min), double(max)));
+    // An unsigned value beyond the signed range would wrap round into it.
+    if (json_->is_number_unsigned() && json_->get<unsigned long long>() > static_cast<unsigned long long>(max))
+        fail("a whole number" + range(double(min), double(max)));
     long long v = json_->get<long long>();
     if (v < min || v > max) fail("a whole number" + range(double(min), double(max)));
     return static_cast<int>(v);
 }
 
-std::string DataNode::string() const {
+std::string DataNode::string(std::size_t maxLength) const {
     if (!json_->is_string()) fail("a text");
-    return json_->get<std::string>();
+    const auto& s = json_->get_ref<const std::string&>();
+    if (s.size() > maxLength) fail("a text of at most " + std::to_string(maxLength) + " characters");
+    return s;
 }
 
 bool DataNode::boolean() const {
@@ -126,18 +217,24 @@ bool DataNode::boolean() const {
     return json_->get<bool>();
 }
 
-Vector3 DataNode::vector3() const {
+Vector3 DataNode::vector3(double min, double max) const {
     if (json_->is_array()) {
-        if (json_->size() != 3) fail("three numbers [x, y, z]");
-        return {at(0).numberF(), at(1).numberF(), at(2).numberF()};
+        if (json_->size() != 3) fail("three numbers [x, y, z]" + range(min, max));
+        return {at(0).numberF(min, max), at(1).numberF(min, max), at(2).numberF(min, max)};
     }
-    if (json_->is_object()) return {numberF("x"), numberF("y"), numberF("z")};
-    fail("three numbers [x, y, z]");
+    if (json_->is_object()) return {numberF("x", min, max), numberF("y", min, max), numberF("z", min, max)};
+    fail("three numbers [x, y, z]" + range(min, max));
 }
 
-std::vector<float> DataNode::numbers(double min, double max) const {
+Vector3 DataNode::size3(double min, double max) const {
+    Vector3 v = vector3(min, max);
+    if (v.x <= 0 || v.y <= 0 || v.z <= 0) fail("three sizes above 0" + range(min, max));
+    return v;
+}
+
+std::vector<float> DataNode::numbers(double min, double max, std::size_t minItems, std::size_t maxItems) const {
     std::vector<float> out;
-    for (auto& n : items()) out.push_back(n.numberF(min, max));
+    for (auto& n : items(minItems, maxItems)) out.push_back(n.numberF(min, max));
     return out;
 }
 

@@ -19,7 +19,7 @@ SdkSettings::Network readNetwork(const DataNode& n) {
     net.quitTime = n.number("quitTime", 0, 600);
     net.showFailRate = n.number("showFailRate", 0, 1);
     net.reportsOnWorker = n["reportsOnWorker"].boolean();
-    for (const DataNode& u : n["noFillUnits"].items()) net.noFillUnits.push_back(u.string());
+    for (const DataNode& u : n["noFillUnits"].items(100)) net.noFillUnits.push_back(u.string());
     return net;
 }
 
