@@ -1,10 +1,24 @@
 #include "ads/Analytics.hpp"
 
+#include "ads/AdSettings.hpp"
+#include "platform/core/DataFile.hpp"
+#include "platform/core/Debug.hpp"
+
 #include "platform/math/Format.hpp"
 #include "platform/sdk/AnalyticsService.hpp"
 #include "state/GameConstants.hpp"
 
-void Analytics::initialize(bool) { eng::AnalyticsService::Initialize(); }
+void Analytics::initialize(bool) {
+    if (eng::AnalyticsService::isInitialized()) return;
+    // The session's first line names the game and its build from the settings; a damaged settings file
+    // still lets the service start, only without them.
+    try {
+        AdSettings::load().applyAnalytics();
+    } catch (const eng::DataError& e) {
+        eng::Debug::LogWarning(std::string("analytics: no game key or build: ") + e.what());
+    }
+    eng::AnalyticsService::Initialize();
+}
 
 void Analytics::LogEvent(std::string_view eventCategory, std::string_view eventName, float value) {
     std::string id;

@@ -80,6 +80,24 @@ TEST_F(RaceRunnerTest, TheAutopilotWinsTheFirstLevelOfBothModes) {
     }
 }
 
+TEST_F(RaceRunnerTest, AnAppStartedAsAPlayerStartsItNamesItsBuildAndReportsBothExitLines) {
+    // Nothing here calls the facade's start hook by hand: the race is run as `mudsnow race` runs it.
+    RaceRunner::Result r = race(1, 1, 1);
+    ASSERT_TRUE(r.won);
+    auto events = eng::AnalyticsLog::read(eng::AnalyticsService::file()).events;
+    ASSERT_FALSE(events.empty());
+    const auto& first = events.front();
+    EXPECT_EQ(first.value("kind", ""), "session_start");
+    EXPECT_EQ(first.value("gameKey", ""), "mudsnow-trailbike");  // data/settings.json
+    EXPECT_EQ(first.value("build", ""), "0.1.0");
+    // On quit from the race: the play-time bucket and the race controller's exit line, then the facade's.
+    auto ids = designEvents();
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_TRUE(ids[ids.size() - 3].starts_with("GamePlay:MinutesPlayed:"));
+    EXPECT_EQ(ids[ids.size() - 2], "GameExitted:GamePlay:1");
+    EXPECT_EQ(ids[ids.size() - 1], "GameExitted:GamePlay:1");
+}
+
 TEST_F(RaceRunnerTest, TheSameSeedGivesTheSameRace) {
     RaceRunner::Result a = race(1, 4, 7), b = race(1, 4, 7);
     ASSERT_TRUE(a.decided && b.decided);
