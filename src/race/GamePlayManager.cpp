@@ -171,8 +171,9 @@ void GamePlayManager::restartGame() {
     click();
     eng::Time::setTimeScale(1);
     setActive(loadingPanel, true);
-    // After a win activeLevel already names the next level: step back to race the won one again.
-    if (GameConstants::isLevelComplete) GameConstants::activeLevel -= 1;
+    // After a win activeLevel already names the next level: step back to race the won one again. During the
+    // celebration before the level-complete panel the level has not moved on yet, so it stays.
+    if (GameConstants::isLevelComplete && outcome_ == Outcome::Won) GameConstants::activeLevel -= 1;
     loadRace(eng::SceneManager::activeSceneName());
 }
 

@@ -126,6 +126,28 @@ TEST_F(GamePlayManagerTest, RestartAfterAWinReplaysOrAdvances) {
     }
 }
 
+TEST_F(GamePlayManagerTest, RestartDuringTheCelebrationRacesTheLevelJustWon) {
+    // Over the line and paused before the level-complete panel: the level has not moved on, so the restart
+    // must not step back below it.
+    GameConstants::activeLevel = 5;
+    startRace();
+    seconds(4);
+    GameConstants::isLevelComplete = true;
+    seconds(1);
+    gpm->pauseGame();
+    seconds(1);
+    ASSERT_FALSE(shown(gpm->levelCompletePanel));
+    ASSERT_EQ(GameConstants::activeLevel, 5);
+    gpm->restartGame();
+    frames(2);
+    EXPECT_EQ(GameConstants::activeLevel, 5);
+    EXPECT_FALSE(GameConstants::isLevelComplete);
+    // The celebration's pending panel died with the old scene: nothing pays or advances later.
+    seconds(4);
+    EXPECT_EQ(GameConstants::activeLevel, 5);
+    EXPECT_FALSE(shown(gpm->levelCompletePanel));
+}
+
 TEST_F(GamePlayManagerTest, RatePanelOnEverySecondWinUntilRated) {
     startRace();
     std::vector<bool> offered;
