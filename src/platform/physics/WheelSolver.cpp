@@ -152,230 +152,271 @@ float sanitize(float v, bool& bad) {
 
 }  // namespace
 
-void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels, std::span<const Mount> mounts,
-                       float dt, Cast cast, Vector3& dv, Vector3& dw, std::vector<Push>& pushes) {
-    const float h = dt;
-    const BodyFrame frame(body.rotation, body.invInertiaLocal);
-    const Vector3 up = frame.up;
-    const Vector3 v0 = body.velocity + body.pendingVelocity;
-    const Vector3 w0 = body.angularVelocity + body.pendingAngularVelocity;
-    Vector3 v = v0, w = w0;
-    auto applyAt = [&](Vector3 dir, Vector3 angular, float impulse) {
-        v += dir * (impulse * body.invMass);
-        w += angular * impulse;
-    };
-    const float gAlongDown = std::max(0.0f, -Vector3::Dot(body.gravity, up));
-
-    thread_local std::vector<Contact> contacts;
-    contacts.clear();
-    // The wheel's spin and its angle for the pose, once the step has settled the spin.
-    auto setSpin = [h](WheelCollider& wc, float omega) {
-        wc.omega_ = omega;
-        wc.spinAngle_ = Mathf::Repeat(wc.spinAngle_ + omega * h * Mathf::Rad2Deg, 360.0f);
-    };
-
-    for (std::size_t i = 0; i < wheels.size(); ++i) {
-        WheelCollider& wc = *wheels[i];
-        bool bad = false;
-        float motor = sanitize(wc.motorTorque, bad);
-        float brake = std::max(0.0f, sanitize(wc.brakeTorque, bad));
-        float steer = sanitize(wc.steerAngle, bad);
-        if (bad && !wc.badInputLogged_)
-            Debug::LogError("WheelCollider on '" + wc.gameObject().name +
-                            "': motor torque, brake torque or steer angle is not finite; it counts as 0");
-        wc.badInputLogged_ = bad;
-        wc.lastBrake_ = brake;
-        if (steer != wc.lastSteer_) {
-            wc.steerSin_ = std::sin(steer * Mathf::Deg2Rad);
-            wc.steerCos_ = std::cos(steer * Mathf::Deg2Rad);
-            wc.lastSteer_ = steer;
-        }
-
-        float radius = std::max(0.01f, std::isfinite(wc.radius) ? wc.radius : 0.5f);
-        float travel = std::max(0.0f, std::isfinite(wc.suspensionDistance) ? wc.suspensionDistance : 0.0f);
-        float inertia = std::max(1e-3f, 0.5f * std::max(0.0f, wc.mass) * radius * radius);
-        // Motor and spin damping first (the damping implicit, so it can never reverse the spin).
-        float omega = (wc.omega_ + motor * h / inertia) / (1.0f + std::max(0.0f, wc.wheelDampingRate) * h / inertia);
-
-        Vector3 mount = body.com + frame.turn(mounts[i].position);
-        Ground g = cast(mount + up * radius, mount - up * (travel + radius));
-        if (!g.hit) {
-            // In the air only the brake acts on the spin: it takes its capacity off, down to zero.
-            wc.grounded_ = false;
-            wc.compression_ = 0.0f;
-            float left = std::max(0.0f, std::fabs(inertia * omega) - brake * h);
-            setSpin(wc, std::copysign(left / inertia, omega));
-            wc.hit_ = WheelHit{};
-            wc.warm_ = {};
-            continue;
-        }
-
-        Contact& c = contacts.emplace_back();
-        c.wheel = &wc;
-        c.collider = g.collider;
-        c.point = g.point;
-        c.n = g.normal;
-        // The wheel's own forward, turned by the steer angle about the body's up axis.
-        const float sn = wc.steerSin_, cs = wc.steerCos_;
-        const Vector3 mf = mounts[i].forward;
-        Vector3 fw = frame.turn({mf.x * cs + mf.z * sn, mf.y, mf.z * cs - mf.x * sn});
-        Vector3 f = fw - c.n * Vector3::Dot(c.n, fw);
-        if (f.sqrMagnitude() < 1e-8f) {
-            // Forward stands along the normal: take the ground's forward from the axle instead.
-            const Vector3 mr = mounts[i].right;
-            f = Vector3::Cross(frame.turn({mr.x * cs + mr.z * sn, mr.y, mr.z * cs - mr.x * sn}), c.n);
-        }
-        c.f = f.normalized();
-        c.s = Vector3::Cross(c.n, c.f);
-        // Lever arms of the suspension and tyre forces from the centre of mass.
-        const Vector3 rn = c.point - body.com;
-        const Vector3 rt = rn + up * wc.forceAppPointDistance;
-        c.cn = Vector3::Cross(rn, c.n);
-        c.cf = Vector3::Cross(rt, c.f);
-        c.cs = Vector3::Cross(rt, c.s);
-        c.an = frame.invInertia(c.cn);
-        c.af = frame.invInertia(c.cf);
-        c.as = frame.invInertia(c.cs);
-        c.kn = body.invMass + Vector3::Dot(c.cn, c.an);
-        c.kf = body.invMass + Vector3::Dot(c.cf, c.af);
-        c.ks = body.invMass + Vector3::Dot(c.cs, c.as);
-        c.gn = Vector3::Dot(g.velocity, c.n);
-        c.gf = Vector3::Dot(g.velocity, c.f);
-        c.gs = Vector3::Dot(g.velocity, c.s);
-        c.omega = omega;
-        c.groundBody = g.body;
-        c.radius = radius;
-        c.inertia = inertia;
-        c.invInertia = 1.0f / inertia;
-        c.invKn = 1.0f / c.kn;
-        c.invKs = 1.0f / c.ks;
-        c.brake = brake * h;
-        c.fwdPeak = wc.forwardFriction.peak();
-        c.latPeak = wc.sidewaysFriction.peak();
-        c.fwdKnots = wc.forwardFriction.knots();
-        c.latKnots = wc.sidewaysFriction.knots();
-
-        float below = g.distance - radius;  // hit distance below the mount point
-        float extension = std::clamp(below - radius, 0.0f, travel);
-        c.compression = travel - extension;
-        c.penetration = std::max(0.0f, radius - below);
-        // Implicit spring-damper: λ = h(k·C + preload)·(n·u) − h(h·k + c)·(normal velocity after the impulse).
-        float k = std::max(0.0f, wc.suspensionSpring.spring), damper = std::max(0.0f, wc.suspensionSpring.damper);
-        float target = Mathf::Clamp01(wc.suspensionSpring.targetPosition) * travel;
-        float nu = std::max(0.0f, Vector3::Dot(c.n, up));
-        c.springBias = h * (k * (c.compression - target) + wc.sprungMass_ * gAlongDown) * nu;
-        c.springSoft = h * (h * k + damper);
-        c.springScale = 1.0f / (1.0f + c.springSoft * c.kn);
-
-        float vx = along(v0, w0, c.f, c.cf, c.gf), vy = along(v0, w0, c.s, c.cs, c.gs);
-        c.stiction = vx * vx + vy * vy < kStictionSpeed * kStictionSpeed;
-        wc.compression_ = c.compression;
-        wc.grounded_ = true;
-
-        // Start from last step's forces (a car cruising or parked needs nearly the same ones again), so the
-        // passes only correct them. The contact velocities above come from the body as the step began.
-        Vector3 warm = wc.warm_ * h;
-        c.normal = std::max(0.0f, warm.x);
-        applyAt(c.n, c.an, c.normal);
-        float pMax = c.normal * c.fwdPeak, qMax = c.normal * c.latPeak;
-        float warmAlong = std::clamp(warm.y, -pMax, pMax);
-        Spin spin = spinAfter(c, c.inertia * c.omega, warmAlong);
-        c.omega = spin.omega;
-        c.brakeHeld = spin.held;
-        c.along = warmAlong;
-        applyAt(c.f, c.af, warmAlong);
-        c.side = std::clamp(warm.z, -qMax, qMax);
-        applyAt(c.s, c.as, c.side);
+/// One step of one body's wheels: the body's velocity copy the phases work on, and the step's contacts.
+/// The phases run in order, each over every wheel: cast and load (each wheel's ray, its contact set up and
+/// warm-started from last step's impulses), the springs at this step's compressions, the tyre passes until
+/// the impulses settle, and the read-back into the wheels and the ground bodies.
+struct WheelSolver::Phases {
+    Phases(const Body& body, float dt, std::vector<Contact>& contacts)
+        : body(body), frame(body.rotation, body.invInertiaLocal), h(dt), up(frame.up),
+          v0(body.velocity + body.pendingVelocity), w0(body.angularVelocity + body.pendingAngularVelocity), v(v0),
+          w(w0), gAlongDown(std::max(0.0f, -Vector3::Dot(body.gravity, up))), contacts(contacts) {
+        contacts.clear();
     }
 
-    // The springs first, all together, at this step's compressions: the last step's normal forces are the
-    // furthest off (the suspension moves every step), and the tyre passes then start from loads close to theirs.
+    const Body& body;
+    const BodyFrame frame;
+    const float h;
+    const Vector3 up;
+    const Vector3 v0, w0;
+    Vector3 v, w;  // the body's velocity as the impulses so far leave it
+    const float gAlongDown;
+    std::vector<Contact>& contacts;
+
+    void applyAt(Vector3 dir, Vector3 angular, float impulse) {
+        v += dir * (impulse * body.invMass);
+        w += angular * impulse;
+    }
+
+    /// The wheel's spin and its angle for the pose, once the step has settled the spin.
+    void setSpin(WheelCollider& wc, float omega) const {
+        wc.omega_ = omega;
+        wc.spinAngle_ = Mathf::Repeat(wc.spinAngle_ + omega * h * Mathf::Rad2Deg, 360.0f);
+    }
+
+    void castAndLoad(WheelCollider& wc, const Mount& mountAt, const Cast& cast);
+    Contact& makeContact(WheelCollider& wc, const Mount& mountAt, const Ground& g, float omega, float radius,
+                         float travel, float inertia, float brake);
+    void warmStart(Contact& c);
+    void springs();
+    void tyrePasses();
+    float tyrePass(Contact& c);
+    void readBack(std::vector<Push>& pushes);
+};
+
+// Cast and load: the wheel's inputs, its ray, and either its spin in the air or its contact.
+void WheelSolver::Phases::castAndLoad(WheelCollider& wc, const Mount& mountAt, const Cast& cast) {
+    bool bad = false;
+    float motor = sanitize(wc.motorTorque, bad);
+    float brake = std::max(0.0f, sanitize(wc.brakeTorque, bad));
+    float steer = sanitize(wc.steerAngle, bad);
+    if (bad && !wc.badInputLogged_)
+        Debug::LogError("WheelCollider on '" + wc.gameObject().name +
+                        "': motor torque, brake torque or steer angle is not finite; it counts as 0");
+    wc.badInputLogged_ = bad;
+    wc.lastBrake_ = brake;
+    if (steer != wc.lastSteer_) {
+        wc.steerSin_ = std::sin(steer * Mathf::Deg2Rad);
+        wc.steerCos_ = std::cos(steer * Mathf::Deg2Rad);
+        wc.lastSteer_ = steer;
+    }
+
+    float radius = std::max(0.01f, std::isfinite(wc.radius) ? wc.radius : 0.5f);
+    float travel = std::max(0.0f, std::isfinite(wc.suspensionDistance) ? wc.suspensionDistance : 0.0f);
+    float inertia = std::max(1e-3f, 0.5f * std::max(0.0f, wc.mass) * radius * radius);
+    // Motor and spin damping first (the damping implicit, so it can never reverse the spin).
+    float omega = (wc.omega_ + motor * h / inertia) / (1.0f + std::max(0.0f, wc.wheelDampingRate) * h / inertia);
+
+    Vector3 mount = body.com + frame.turn(mountAt.position);
+    Ground g = cast(mount + up * radius, mount - up * (travel + radius));
+    if (!g.hit) {
+        // In the air only the brake acts on the spin: it takes its capacity off, down to zero.
+        wc.grounded_ = false;
+        wc.compression_ = 0.0f;
+        float left = std::max(0.0f, std::fabs(inertia * omega) - brake * h);
+        setSpin(wc, std::copysign(left / inertia, omega));
+        wc.hit_ = WheelHit{};
+        wc.warm_ = {};
+        return;
+    }
+    warmStart(makeContact(wc, mountAt, g, omega, radius, travel, inertia, brake));
+}
+
+// The contact's directions, lever arms, effective masses and implicit spring, from the body as the step began.
+Contact& WheelSolver::Phases::makeContact(WheelCollider& wc, const Mount& mountAt, const Ground& g, float omega,
+                                          float radius, float travel, float inertia, float brake) {
+    Contact& c = contacts.emplace_back();
+    c.wheel = &wc;
+    c.collider = g.collider;
+    c.point = g.point;
+    c.n = g.normal;
+    // The wheel's own forward, turned by the steer angle about the body's up axis.
+    const float sn = wc.steerSin_, cs = wc.steerCos_;
+    const Vector3 mf = mountAt.forward;
+    Vector3 fw = frame.turn({mf.x * cs + mf.z * sn, mf.y, mf.z * cs - mf.x * sn});
+    Vector3 f = fw - c.n * Vector3::Dot(c.n, fw);
+    if (f.sqrMagnitude() < 1e-8f) {
+        // Forward stands along the normal: take the ground's forward from the axle instead.
+        const Vector3 mr = mountAt.right;
+        f = Vector3::Cross(frame.turn({mr.x * cs + mr.z * sn, mr.y, mr.z * cs - mr.x * sn}), c.n);
+    }
+    c.f = f.normalized();
+    c.s = Vector3::Cross(c.n, c.f);
+    // Lever arms of the suspension and tyre forces from the centre of mass.
+    const Vector3 rn = c.point - body.com;
+    const Vector3 rt = rn + up * wc.forceAppPointDistance;
+    c.cn = Vector3::Cross(rn, c.n);
+    c.cf = Vector3::Cross(rt, c.f);
+    c.cs = Vector3::Cross(rt, c.s);
+    c.an = frame.invInertia(c.cn);
+    c.af = frame.invInertia(c.cf);
+    c.as = frame.invInertia(c.cs);
+    c.kn = body.invMass + Vector3::Dot(c.cn, c.an);
+    c.kf = body.invMass + Vector3::Dot(c.cf, c.af);
+    c.ks = body.invMass + Vector3::Dot(c.cs, c.as);
+    c.gn = Vector3::Dot(g.velocity, c.n);
+    c.gf = Vector3::Dot(g.velocity, c.f);
+    c.gs = Vector3::Dot(g.velocity, c.s);
+    c.omega = omega;
+    c.groundBody = g.body;
+    c.radius = radius;
+    c.inertia = inertia;
+    c.invInertia = 1.0f / inertia;
+    c.invKn = 1.0f / c.kn;
+    c.invKs = 1.0f / c.ks;
+    c.brake = brake * h;
+    c.fwdPeak = wc.forwardFriction.peak();
+    c.latPeak = wc.sidewaysFriction.peak();
+    c.fwdKnots = wc.forwardFriction.knots();
+    c.latKnots = wc.sidewaysFriction.knots();
+
+    float below = g.distance - radius;  // hit distance below the mount point
+    float extension = std::clamp(below - radius, 0.0f, travel);
+    c.compression = travel - extension;
+    c.penetration = std::max(0.0f, radius - below);
+    // Implicit spring-damper: λ = h(k·C + preload)·(n·u) − h(h·k + c)·(normal velocity after the impulse).
+    float k = std::max(0.0f, wc.suspensionSpring.spring), damper = std::max(0.0f, wc.suspensionSpring.damper);
+    float target = Mathf::Clamp01(wc.suspensionSpring.targetPosition) * travel;
+    float nu = std::max(0.0f, Vector3::Dot(c.n, up));
+    c.springBias = h * (k * (c.compression - target) + wc.sprungMass_ * gAlongDown) * nu;
+    c.springSoft = h * (h * k + damper);
+    c.springScale = 1.0f / (1.0f + c.springSoft * c.kn);
+
+    float vx = along(v0, w0, c.f, c.cf, c.gf), vy = along(v0, w0, c.s, c.cs, c.gs);
+    c.stiction = vx * vx + vy * vy < kStictionSpeed * kStictionSpeed;
+    wc.compression_ = c.compression;
+    wc.grounded_ = true;
+    return c;
+}
+
+// Start from last step's forces (a car cruising or parked needs nearly the same ones again), so the passes
+// only correct them. The contact's velocities come from the body as the step began.
+void WheelSolver::Phases::warmStart(Contact& c) {
+    Vector3 warm = c.wheel->warm_ * h;
+    c.normal = std::max(0.0f, warm.x);
+    applyAt(c.n, c.an, c.normal);
+    float pMax = c.normal * c.fwdPeak, qMax = c.normal * c.latPeak;
+    float warmAlong = std::clamp(warm.y, -pMax, pMax);
+    Spin spin = spinAfter(c, c.inertia * c.omega, warmAlong);
+    c.omega = spin.omega;
+    c.brakeHeld = spin.held;
+    c.along = warmAlong;
+    applyAt(c.f, c.af, warmAlong);
+    c.side = std::clamp(warm.z, -qMax, qMax);
+    applyAt(c.s, c.as, c.side);
+}
+
+// The springs first, all together, at this step's compressions: the last step's normal forces are the
+// furthest off (the suspension moves every step), and the tyre passes then start from loads close to theirs.
+void WheelSolver::Phases::springs() {
     for (Contact& c : contacts) {
         float vn = along(v, w, c.n, c.cn, c.gn);
         float normal = std::max(0.0f, c.normal + (c.springBias - c.springSoft * vn - c.normal) * c.springScale);
         applyAt(c.n, c.an, normal - c.normal);
         c.normal = normal;
     }
+}
 
+// A few sequential-impulse passes over every contact, until no wheel changes its impulses by more than half
+// a percent.
+void WheelSolver::Phases::tyrePasses() {
     for (int pass = 0; pass < kPasses; ++pass) {
-        bool settled = true;  // no wheel changed its impulses by more than half a percent
+        bool settled = true;
         for (Contact& c : contacts) {
             const float before = std::fabs(c.normal) + std::fabs(c.along) + std::fabs(c.side);
-            const float loadBefore = c.normal + c.bump;
-
-            // Suspension (implicit spring) and bump stop, along the ground normal.
-            float vn = along(v, w, c.n, c.cn, c.gn);
-            float dn = (c.springBias - c.springSoft * vn - c.normal) * c.springScale;
-            float normal = std::max(0.0f, c.normal + dn);
-            applyAt(c.n, c.an, normal - c.normal);
-            c.normal = normal;
-            if (c.penetration > 0.0f) {
-                vn = along(v, w, c.n, c.cn, c.gn);
-                float bump = std::max(0.0f, c.bump + (kBumpStopRate * c.penetration / h - vn) * c.invKn);
-                applyAt(c.n, c.an, bump - c.bump);
-                c.bump = bump;
-            }
-            float load = c.normal + c.bump;  // normal impulse of the step
-            const WheelFrictionCurve& fwd = c.wheel->forwardFriction;
-            const WheelFrictionCurve& lat = c.wheel->sidewaysFriction;
-            float pMax = load * c.fwdPeak, qMax = load * c.latPeak;
-
-            // Along the tyre: the impulse whose slip gives it back through the curve (or no slip at all, while
-            // holding), with the spin, motor and brake in the same equation.
-            float vx = along(v, w, c.f, c.cf, c.gf);
-            float d = std::max(std::fabs(vx), kSlipFloor);
-            float momentum = c.inertia * c.omega - c.brakeHeld;
-            float lo = -pMax - c.along, hi = pMax - c.along;
-            float dp;
-            if (c.stiction) {
-                dp = std::clamp(holdingImpulse(c, momentum, vx), lo, hi);
-            } else {
-                dp = solve(
-                    [&](float x, float& slope) {
-                        Spin sp = spinAfter(c, momentum, x);
-                        float u = sp.omega * c.radius - (vx + c.kf * x);
-                        float fs;
-                        float grip = load * fwd.Evaluate(std::fabs(u) / d, fs, c.fwdKnots);
-                        slope = 1.0f - load * fs * (sp.slope * c.radius - c.kf) / d;
-                        return c.along + x - (u >= 0.0f ? grip : -grip);
-                    },
-                    lo, hi, 1e-3f * std::max(pMax, 1e-6f));
-            }
-            Spin spin = spinAfter(c, momentum, dp);
-            c.omega = spin.omega;
-            c.brakeHeld = spin.held;
-            c.along += dp;
-            applyAt(c.f, c.af, dp);
-
-            // Across the tyre, within what the grip along it leaves (a sliding or spinning tyre loses side grip).
-            float vy = along(v, w, c.s, c.cs, c.gs);
-            float used = pMax > 0.0f ? std::min(1.0f, std::fabs(c.along) / pMax) : 1.0f;
-            float qCap = qMax * std::sqrt(std::max(0.0f, 1.0f - used * used));
-            float dq;
-            if (c.stiction) {
-                dq = -vy * c.invKs;
-            } else {
-                dq = solve(
-                    [&](float x, float& slope) {
-                        float y = (vy + c.ks * x) / d;
-                        float a = slipAtan(y);
-                        float fs;
-                        float grip = load * lat.Evaluate(std::fabs(a), fs, c.latKnots);
-                        slope = 1.0f + load * fs * c.ks / (d * (1.0f + y * y));
-                        return c.side + x + (a >= 0.0f ? grip : -grip);
-                    },
-                    -qMax - c.side, qMax - c.side, 1e-3f * std::max(qMax, 1e-6f));
-            }
-            dq = std::clamp(c.side + dq, -qCap, qCap) - c.side;
-            c.side += dq;
-            applyAt(c.s, c.as, dq);
-            float moved = std::fabs(load - loadBefore) + std::fabs(dp) + std::fabs(dq);
+            float moved = tyrePass(c);
             settled = settled && moved <= 5e-3f * std::max(before, 1e-6f);
         }
         if (settled) break;
     }
+}
 
-    // Read-backs and reactions.
+// One contact's pass: suspension and bump stop, then along the tyre, then across it. Gives how much the
+// contact's impulses moved.
+float WheelSolver::Phases::tyrePass(Contact& c) {
+    const float loadBefore = c.normal + c.bump;
+
+    // Suspension (implicit spring) and bump stop, along the ground normal.
+    float vn = along(v, w, c.n, c.cn, c.gn);
+    float dn = (c.springBias - c.springSoft * vn - c.normal) * c.springScale;
+    float normal = std::max(0.0f, c.normal + dn);
+    applyAt(c.n, c.an, normal - c.normal);
+    c.normal = normal;
+    if (c.penetration > 0.0f) {
+        vn = along(v, w, c.n, c.cn, c.gn);
+        float bump = std::max(0.0f, c.bump + (kBumpStopRate * c.penetration / h - vn) * c.invKn);
+        applyAt(c.n, c.an, bump - c.bump);
+        c.bump = bump;
+    }
+    float load = c.normal + c.bump;  // normal impulse of the step
+    const WheelFrictionCurve& fwd = c.wheel->forwardFriction;
+    const WheelFrictionCurve& lat = c.wheel->sidewaysFriction;
+    float pMax = load * c.fwdPeak, qMax = load * c.latPeak;
+
+    // Along the tyre: the impulse whose slip gives it back through the curve (or no slip at all, while
+    // holding), with the spin, motor and brake in the same equation.
+    float vx = along(v, w, c.f, c.cf, c.gf);
+    float d = std::max(std::fabs(vx), kSlipFloor);
+    float momentum = c.inertia * c.omega - c.brakeHeld;
+    float lo = -pMax - c.along, hi = pMax - c.along;
+    float dp;
+    if (c.stiction) {
+        dp = std::clamp(holdingImpulse(c, momentum, vx), lo, hi);
+    } else {
+        dp = solve(
+            [&](float x, float& slope) {
+                Spin sp = spinAfter(c, momentum, x);
+                float u = sp.omega * c.radius - (vx + c.kf * x);
+                float fs;
+                float grip = load * fwd.Evaluate(std::fabs(u) / d, fs, c.fwdKnots);
+                slope = 1.0f - load * fs * (sp.slope * c.radius - c.kf) / d;
+                return c.along + x - (u >= 0.0f ? grip : -grip);
+            },
+            lo, hi, 1e-3f * std::max(pMax, 1e-6f));
+    }
+    Spin spin = spinAfter(c, momentum, dp);
+    c.omega = spin.omega;
+    c.brakeHeld = spin.held;
+    c.along += dp;
+    applyAt(c.f, c.af, dp);
+
+    // Across the tyre, within what the grip along it leaves (a sliding or spinning tyre loses side grip).
+    float vy = along(v, w, c.s, c.cs, c.gs);
+    float used = pMax > 0.0f ? std::min(1.0f, std::fabs(c.along) / pMax) : 1.0f;
+    float qCap = qMax * std::sqrt(std::max(0.0f, 1.0f - used * used));
+    float dq;
+    if (c.stiction) {
+        dq = -vy * c.invKs;
+    } else {
+        dq = solve(
+            [&](float x, float& slope) {
+                float y = (vy + c.ks * x) / d;
+                float a = slipAtan(y);
+                float fs;
+                float grip = load * lat.Evaluate(std::fabs(a), fs, c.latKnots);
+                slope = 1.0f + load * fs * c.ks / (d * (1.0f + y * y));
+                return c.side + x + (a >= 0.0f ? grip : -grip);
+            },
+            -qMax - c.side, qMax - c.side, 1e-3f * std::max(qMax, 1e-6f));
+    }
+    dq = std::clamp(c.side + dq, -qCap, qCap) - c.side;
+    c.side += dq;
+    applyAt(c.s, c.as, dq);
+    return std::fabs(load - loadBefore) + std::fabs(dp) + std::fabs(dq);
+}
+
+// Read-back: each wheel's spin, hit and next step's warm start; the reactions on dynamic ground bodies.
+void WheelSolver::Phases::readBack(std::vector<Push>& pushes) {
     for (const Contact& c : contacts) {
         WheelCollider& wc = *c.wheel;
         float omega = c.omega;
@@ -395,8 +436,18 @@ void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels,
         if (c.groundBody >= 0)
             pushes.push_back({c.groundBody, -(c.n * (c.normal + c.bump) + c.f * c.along + c.s * c.side), c.point});
     }
-    dv += v - v0;
-    dw += w - w0;
+}
+
+void WheelSolver::step(const Body& body, std::span<WheelCollider* const> wheels, std::span<const Mount> mounts,
+                       float dt, Cast cast, Vector3& dv, Vector3& dw, std::vector<Push>& pushes) {
+    thread_local std::vector<Contact> contacts;
+    Phases step(body, dt, contacts);
+    for (std::size_t i = 0; i < wheels.size(); ++i) step.castAndLoad(*wheels[i], mounts[i], cast);
+    step.springs();
+    step.tyrePasses();
+    step.readBack(pushes);
+    dv += step.v - step.v0;
+    dw += step.w - step.w0;
 }
 
 void WheelSolver::shareMass(float mass, std::span<WheelCollider* const> wheels, std::span<const Mount> mounts) {

@@ -79,6 +79,10 @@ public:
     /// Shares the body's mass out over its wheels so the shares sum to `mass` and balance about the centre of
     /// mass; sets each wheel's sprung mass.
     static void shareMass(float mass, std::span<WheelCollider* const> wheels, std::span<const Mount> mounts);
+
+private:
+    /// One step's work, in its phases: cast and load, springs, tyre passes, read-back.
+    struct Phases;
 };
 
 }  // namespace eng
