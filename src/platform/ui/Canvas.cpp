@@ -3,9 +3,13 @@
 #include <cmath>
 
 #include "platform/core/Application.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/math/Mathf.hpp"
+#include "platform/ui/EventSystem.hpp"
 
 namespace eng {
+
+void Canvas::Awake() { Engine::current().service<EventSystem>(); }
 
 float Canvas::scaleFactorFor(float screenWidth, float screenHeight) const {
     if (!(screenWidth > 0) || !(screenHeight > 0) || !(referenceResolution.x > 0) || !(referenceResolution.y > 0))

@@ -13,6 +13,8 @@ public:
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
 
+    /// A scene with a canvas hears the pointer: the event system starts with the first canvas.
+    void Awake() override;
     /// Screen pixels per reference unit on a screen of that size.
     float scaleFactorFor(float screenWidth, float screenHeight) const;
     /// The same for the current screen (Screen::width × Screen::height).

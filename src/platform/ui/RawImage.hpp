@@ -12,6 +12,7 @@ class RawImage : public Component {
 public:
     std::shared_ptr<Texture> texture;
     Color color = Color::white();
+    bool raycastTarget = true;
 };
 
 }  // namespace eng

@@ -6,6 +6,8 @@
 #include "platform/ui/PointerEvents.hpp"
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/EventSystem.hpp"
+#include "platform/ui/UiLayout.hpp"
 
 namespace eng {
 
@@ -67,6 +69,27 @@ std::string UiDriver::text(std::string_view pathOrName) {
     GameObject* o = find(pathOrName);
     Text* t = o ? o->GetComponent<Text>() : nullptr;
     return t ? t->text : std::string();
+}
+
+std::string UiDriver::pressAt(Vector2 point) {
+    // An id of its own, so a scripted tap never ends a finger the player is holding.
+    constexpr int kTap = 1 << 20;
+    EventSystem& events = EventSystem::get();
+    GameObject* took = events.pointerDown(kTap, point);
+    std::string path = took ? took->path() : std::string();
+    events.pointerUp(kTap, point);
+    return path;
+}
+
+std::string UiDriver::hitAt(Vector2 point) {
+    UiLayout::Hit hit = UiLayout::get().hitTest(point);
+    return hit.target ? hit.target->path() : std::string();
+}
+
+Rect UiDriver::rectOf(std::string_view pathOrName) {
+    GameObject* o = find(pathOrName);
+    const UiLayout::Widget* w = o ? UiLayout::get().find(*o) : nullptr;
+    return w ? w->rect : Rect{};
 }
 
 std::vector<std::string> UiDriver::pressable() {

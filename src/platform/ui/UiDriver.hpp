@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/math/Vector3.hpp"
+#include "platform/ui/Rect.hpp"
+
 namespace eng {
 
 class GameObject;
@@ -20,6 +23,14 @@ public:
     static bool isShown(std::string_view pathOrName);
     /// The text of a text widget, or "" when there is none.
     static std::string text(std::string_view pathOrName);
+    /// A finger taps the screen at `point` (pixels, origin top-left) and lifts there: whatever is on top
+    /// takes it, as it would on glass. Gives the path of the object that took the press ("" for nothing,
+    /// or when a panel, a full-screen advert or a not-interactable button swallowed it).
+    static std::string pressAt(Vector2 point);
+    /// What a press at `point` would land on, without pressing ("" for nothing).
+    static std::string hitAt(Vector2 point);
+    /// The screen rect of a shown widget; an empty rect when it is not shown.
+    static Rect rectOf(std::string_view pathOrName);
     /// Paths of every button that could be pressed now.
     static std::vector<std::string> pressable();
 
