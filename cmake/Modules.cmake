@@ -13,6 +13,9 @@ ms_library(ms_bike     DIRS bike DEPS ms_state ms_physics ms_kits)
 ms_library(ms_opponents DIRS opponents DEPS ms_state ms_physics ms_kits)
 ms_library(ms_race     DIRS race combat scenery menus DEPS ms_state ms_physics ms_ads ms_bike ms_opponents)
 ms_library(ms_scenes   DIRS scenes DEPS ms_race)
+# The desktop front end (window, renderer, models, audio output, input capture): linked only by the desktop
+# executable, its tests and the model tool, never by game code or the headless test programs.
+ms_library(ms_render  DIRS platform/render DEPS ms_core SDL2::SDL2 TinyGLTF::TinyGLTF)
 
 add_executable(mudsnow src/app/main.cpp)
 file(GLOB app_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
@@ -37,6 +40,7 @@ ms_tests(test_opponents DIRS opponents DEPS ms_scenes)
 ms_tests(test_race  DIRS race DEPS ms_scenes)
 ms_tests(test_scenes DIRS scenes DEPS ms_scenes)
 ms_tests(test_app   DIRS app DEPS ms_app)
+ms_tests(test_render DIRS platform/render DEPS ms_render)
 
 # Authoring tool: writes the track files of data/tracks/ (the game reads only those files).
 file(GLOB trackgen_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/trackgen/*.cpp)
@@ -57,3 +61,8 @@ if(MUDSNOW_BENCH)
     target_link_libraries(${n} PRIVATE ${bench_base} benchmark::benchmark)
   endforeach()
 endif()
+
+# Authoring tool: writes the models of data/models/ (the game reads only those files).
+file(GLOB modelgen_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/modelgen/*.cpp)
+add_executable(modelgen ${modelgen_srcs})
+target_link_libraries(modelgen PRIVATE ms_scenes ms_render)
