@@ -120,8 +120,12 @@ struct RaceRunner::Watch {
         }
     }
 
+    /// A knocked-out opponent's object is switched off for the rest of the race.
+    static bool knockedOut(const eng::GameObject& car) { return !car.activeSelf(); }
+
     bool allOpponentsHome() const {
         for (eng::GameObject* car : opponents) {
+            if (knockedOut(*car)) continue;
             auto* clock = car->GetComponent<enemyTimer>();
             if (!clock || !clock->completeTimeCheck) return false;
         }
@@ -217,8 +221,9 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     if (w.along.empty()) w.measureCourse();
     for (eng::GameObject* car : w.opponents) {
         auto* clock = car->GetComponent<enemyTimer>();
-        r.opponents.push_back({car->name, clock && clock->completeTimeCheck, w.progress(*car)});
+        r.opponents.push_back({car->name, clock && clock->completeTimeCheck, Watch::knockedOut(*car), w.progress(*car)});
     }
+    r.kills = GameConstants::enemyDeadCount;
     r.coinsPaid = eng::PlayerPrefs::GetInt(GameConstants::currency, 0) - coinsBefore;
     r.unlockedAfter = eng::PlayerPrefs::GetInt(unlockKey, 0);
     r.simulatedSeconds = eng::Time::timeSinceLevelLoad();
@@ -236,7 +241,9 @@ std::string RaceRunner::report(const Result& r) const {
         out += line;
     }
     for (const Opponent& o : r.opponents)
-        if (!o.finished) {
+        if (o.knockedOut) {
+            out += "  --   " + o.name + "  knocked out\n";
+        } else if (!o.finished) {
             char line[120];
             std::snprintf(line, sizeof line, "  --   %-12s  not home (%.0f%% of the course)\n", o.name.c_str(),
                           o.progress * 100);
@@ -245,6 +252,7 @@ std::string RaceRunner::report(const Result& r) const {
     if (!r.decided) return out + "\nresult: none (the race did not reach a result)\n";
     out += r.won ? "\nresult: won" : "\nresult: lost";
     if (r.place) out += ", " + ordinal(*r.place) + " place";
+    if (r.kills > 0) out += "\nkills: " + std::to_string(r.kills);
     out += "\ncoins paid: " + std::to_string(r.coinsPaid);
     if (r.unlockedAfter > r.unlockedBefore)
         out += "\nlevel unlocked: " + std::to_string(std::min(r.unlockedAfter, GamePlayManager::kLastLevel)) +
@@ -268,7 +276,9 @@ nlohmann::json RaceRunner::json(const Result& r) const {
         j["standings"].push_back({{"place", s.place}, {"name", s.name}, {"time", s.time}, {"player", s.player}});
     j["opponents"] = nlohmann::json::array();
     for (const Opponent& o : r.opponents)
-        j["opponents"].push_back({{"name", o.name}, {"finished", o.finished}, {"progress", o.progress}});
+        j["opponents"].push_back(
+            {{"name", o.name}, {"finished", o.finished}, {"knockedOut", o.knockedOut}, {"progress", o.progress}});
+    j["kills"] = r.kills;
     j["coinsPaid"] = r.coinsPaid;
     j["unlockedLevels"] = r.unlockedAfter;
     j["levelUnlocked"] = r.unlockedAfter > r.unlockedBefore;

@@ -31,6 +31,7 @@ public:
     struct Opponent {
         std::string name;
         bool finished = false;
+        bool knockedOut = false;  ///< shot out of the race
         float progress = 0;  ///< share of the course covered, 0..1
     };
     struct Result {
@@ -39,6 +40,7 @@ public:
         std::optional<int> place;  ///< the player's, when the player finished
         std::vector<Standing> standings;
         std::vector<Opponent> opponents;
+        int kills = 0;  ///< opponents and soldiers destroyed
         int coinsPaid = 0;
         int unlockedBefore = 0, unlockedAfter = 0;  ///< the mode's unlock counter
         double decidedAt = -1;  ///< race time at which the result was shown

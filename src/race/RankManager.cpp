@@ -108,3 +108,16 @@ void RankManager::SetRank(Player player) {
         }
     }
 }
+
+void RankManager::RemoveRank(const std::string& name) {
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        if (players[i].first != name) continue;
+        players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < marks_.size()) marks_.erase(marks_.begin() + static_cast<std::ptrdiff_t>(i));
+        next_ = 0;
+        rankLines_.clear();  // the lines name entries by index, which have just moved
+        positionPlace_ = 0;
+        if (players.size() < txtRanks.size() && txtRanks[players.size()]) txtRanks[players.size()]->text.clear();
+        return;
+    }
+}

@@ -29,6 +29,9 @@ public:
 
     /// Records a report and redraws the rank list and the position text.
     void SetRank(Player player);
+    /// Drops a racer that has left the race (a knocked-out opponent): its entry goes, the racers behind
+    /// it move up and the rank line left over is cleared.
+    void RemoveRank(const std::string& name);
 
 private:
     std::vector<std::size_t> order_;  // scratch of SetRank, kept to spare an allocation per report

@@ -81,3 +81,7 @@ void TrackPoint::SetActiveWaypoint() {
     else if (distanceToEndPoint > kReach && distanceToStartPoint <= kReach && activeWaypointIndex >= 1)
         --activeWaypointIndex;
 }
+
+void TrackPoint::OnDisable() {
+    if (RankManager::instance && !RankManager::instance->destroyed()) RankManager::instance->RemoveRank(gameObject().name);
+}

@@ -21,6 +21,8 @@ public:
 
     void Start() override;
     void Update() override;
+    /// A racer taken out of the race (its object deactivated) leaves the ranking.
+    void OnDisable() override;
 
     /// Projects the racer onto the current segment and moves `trackPoint` there.
     void SetPosition();

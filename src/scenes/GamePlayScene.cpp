@@ -5,6 +5,7 @@
 // built with the tuning of the level about to be raced (the race's choices are known when the scene
 // loads); the level set-up then shows one track and releases its four cars after the countdown.
 
+#include <memory>
 #include <string>
 
 #include "bike/BikeAnimation.hpp"
@@ -34,6 +35,7 @@
 #include "scenes/BikeFactory.hpp"
 #include "scenes/BikeLayout.hpp"
 #include "scenes/CarFactory.hpp"
+#include "scenes/CombatBuilder.hpp"
 #include "scenes/GamePlayHud.hpp"
 #include "scenes/GamePlayPanels.hpp"
 #include "scenes/TrackBuilder.hpp"
@@ -85,6 +87,7 @@ public:
         bikes();
         GamePlayHud::Made hud = GamePlayHud::build(s, *made.gpm, *made.lm, *camera);
         made.ranks->txtRanks = hud.ranks;
+        if (made.gpm->mainCanvas) combat->healthPips(*made.gpm->mainCanvas);
         GamePlayPanels::build(s, *made.gpm);
         return made;
     }
@@ -100,6 +103,9 @@ private:
         lm.gpm = &gpm;
         made.gpm = &gpm;
         made.lm = &lm;
+        CombatSettings arms = CombatSettings::load();
+        const bool armed = arms.isArmed(GameConstants::activeMode, GameConstants::activeLevel);
+        combat = std::make_unique<CombatBuilder>(s, gpm, std::move(arms), armed);
         made.ranks = &make(s, "RankManager").AddComponent<RankManager>();
         made.ranks->gpm = &gpm;
 
@@ -154,6 +160,7 @@ private:
             wireTriggers(track);
             lm.enemies.push_back(&opponents(track, racers, car));
             lm.startBanters.push_back(&startArea(track));
+            made.combat.push_back(combat->track(track, static_cast<int>(t)));
         }
     }
 
@@ -188,6 +195,7 @@ private:
             }
             car.AddComponent<enemyTimer>();
             car.AddComponent<TrackPoint>();
+            combat->armOpponent(car);
             // The roof beacon turns while the car races; the level set-up holds it at the start.
             GameObject& beacon = make(s, "Beacon", &car);
             beacon.transform().setLocalPosition({0, 1.2f, 0});
@@ -226,6 +234,7 @@ private:
             PlayerDetect& detect = probe.AddComponent<PlayerDetect>();
             detect.gpm = made.gpm;
             detect.Range = data.probeRange;
+            combat->armPlayer(bike);
             lm.players.push_back(&bike);
             if (parts.rider) rider(lm, parts.rider->gameObject());
         }
@@ -257,6 +266,7 @@ private:
     RaceSceneData data;
     GamePlayScene::Made made;
     BikeCamera* camera = nullptr;
+    std::unique_ptr<CombatBuilder> combat;
 };
 
 }  // namespace

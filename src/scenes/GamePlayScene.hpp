@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scenes/CombatBuilder.hpp"
+
 namespace eng {
 class Engine;
 class GameObject;
@@ -25,6 +27,7 @@ public:
         LevelManager* lm = nullptr;
         RankManager* ranks = nullptr;
         std::vector<eng::GameObject*> opponents;  ///< every opponent of every track, track by track
+        std::vector<CombatBuilder::TrackMade> combat;  ///< what stands and fights beside each track, by index
     };
 
     /// Builds the scene's objects and components; throws eng::DataError for a bad data file.

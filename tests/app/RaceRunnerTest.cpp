@@ -126,7 +126,7 @@ TEST_F(RaceRunnerTest, EveryRaceOfBothModesRunsToAResultAndTheOpponentsKeepGoing
             bool going = true;
             for (const RaceRunner::Opponent& o : r.opponents) {
                 EXPECT_TRUE(o.progress >= 0 && o.progress <= 1) << o.name;
-                if (!o.finished && o.progress < 0.8f) {
+                if (!o.finished && !o.knockedOut && o.progress < 0.8f) {
                     going = false;
                     stuck += " m" + std::to_string(mode) + "l" + std::to_string(level) + ":" + o.name;
                 }

@@ -9,10 +9,12 @@
 #include <fstream>
 #include <string>
 
+#include "CombatPlacer.hpp"
 #include "TrackGenerator.hpp"
 #include "TrackPlan.hpp"
 #include "TrackPreview.hpp"
 #include "platform/core/DataFile.hpp"
+#include "scenes/TrackCombat.hpp"
 
 namespace {
 
@@ -23,7 +25,8 @@ int usage() {
 
 // The written file must read back as the same track, through the game's own reader.
 void checkReadsBack(const std::string& text, const std::string& name) {
-    TrackData::Parse(eng::DataFile::parse(text, name));
+    eng::DataFile file = eng::DataFile::parse(text, name);
+    TrackCombat::Parse(file.root(), TrackData::Parse(file));
 }
 
 }  // namespace
@@ -31,6 +34,7 @@ void checkReadsBack(const std::string& text, const std::string& name) {
 int main(int argc, char** argv) {
     std::filesystem::path root = MUDSNOW_CONTENT_ROOT;
     std::filesystem::path plan = root.parent_path() / "tools" / "trackgen" / "plan.json";
+    std::filesystem::path combatPlan = root.parent_path() / "tools" / "trackgen" / "combat_plan.json";
     std::filesystem::path out = root / "tracks";
     std::filesystem::path preview;
     int only = -1;
@@ -45,12 +49,13 @@ int main(int argc, char** argv) {
     }
     try {
         std::filesystem::create_directories(out);
+        const CombatPlacer combat(combatPlan);
         for (const TrackPlan& p : TrackPlan::load(plan)) {
             if (only >= 0 && p.index != only) continue;
             TrackData track = TrackGenerator(p).generate();
             char file[32];
             std::snprintf(file, sizeof file, "track_%02d.json", p.index);
-            std::string text = TrackGenerator::toJson(track);
+            std::string text = CombatPlacer::addTo(TrackGenerator::toJson(track), combat.place(track));
             checkReadsBack(text, file);
             std::ofstream(out / file, std::ios::binary) << text;
             if (!preview.empty()) {
