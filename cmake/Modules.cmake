@@ -5,16 +5,18 @@ ms_library(ms_core     DIRS platform/core platform/math platform/ui platform/med
                        DEPS nlohmann_json::nlohmann_json Threads::Threads)
 ms_library(ms_prefs    DIRS platform/prefs DEPS ms_core SQLite::SQLite3)
 ms_library(ms_physics  DIRS platform/physics DEPS ms_core PkgConfig::BULLET)
-ms_library(ms_kits     DIRS platform/nav platform/kits DEPS ms_core)
+ms_library(ms_kits     DIRS platform/nav platform/kits DEPS ms_core ms_prefs)
 ms_library(ms_sdk      DIRS platform/sdk DEPS ms_core)
 ms_library(ms_state    DIRS state DEPS ms_core ms_prefs)
 ms_library(ms_ads      DIRS ads DEPS ms_state ms_sdk)
 ms_library(ms_bike     DIRS bike DEPS ms_state ms_physics ms_kits)
 ms_library(ms_opponents DIRS opponents DEPS ms_state ms_physics ms_kits)
-ms_library(ms_race     DIRS race scenery menus DEPS ms_state ms_physics ms_ads ms_bike ms_opponents)
+ms_library(ms_race     DIRS race scenery DEPS ms_state ms_physics ms_ads ms_bike ms_opponents)
 # Combat reads the race controller (place, kill counter, HUD texts); the race reads only the shared kill counter.
 ms_library(ms_combat   DIRS combat DEPS ms_race ms_kits ms_opponents)
-ms_library(ms_scenes   DIRS scenes DEPS ms_race ms_combat)
+# Menus share only the state with the race: they cannot include its components.
+ms_library(ms_menus    DIRS menus DEPS ms_state ms_ads ms_kits)
+ms_library(ms_scenes   DIRS scenes DEPS ms_race ms_combat ms_menus)
 # The desktop front end (window, renderer, models, audio output, input capture): linked only by the desktop
 # executable, its tests and the model tool, never by game code or the headless test programs.
 ms_library(ms_render  DIRS platform/render DEPS ms_core SDL2::SDL2 TinyGLTF::TinyGLTF)
@@ -41,6 +43,7 @@ ms_tests(test_bike  DIRS bike DEPS ms_scenes)
 ms_tests(test_opponents DIRS opponents DEPS ms_scenes)
 ms_tests(test_race  DIRS race DEPS ms_scenes)
 ms_tests(test_combat DIRS combat DEPS ms_scenes)
+ms_tests(test_menus DIRS menus DEPS ms_app)
 ms_tests(test_scenes DIRS scenes DEPS ms_scenes)
 ms_tests(test_app   DIRS app DEPS ms_app)
 ms_tests(test_render DIRS platform/render DEPS ms_render)
@@ -69,3 +72,38 @@ endif()
 file(GLOB modelgen_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/modelgen/*.cpp)
 add_executable(modelgen ${modelgen_srcs})
 target_link_libraries(modelgen PRIVATE ms_scenes ms_render)
+
+# Scripted flows: `mudsnow play --headless` on scripts of tests/menus/flows, in order, on one fresh data
+# folder (a later script sees what an earlier one stored, as after a restart).
+function(ms_play_test name)
+  cmake_parse_arguments(A "" "EXPECT;EXPECT_OUTPUT" "SCRIPTS;ARGS" ${ARGN})
+  set(paths)
+  foreach(s ${A_SCRIPTS})
+    list(APPEND paths ${CMAKE_SOURCE_DIR}/tests/menus/flows/${s})
+  endforeach()
+  string(REPLACE ";" "|" paths "${paths}")
+  string(REPLACE ";" "|" args "${A_ARGS}")
+  set(extra)
+  if(DEFINED A_EXPECT)
+    list(APPEND extra -DEXPECT=${A_EXPECT})
+  endif()
+  if(DEFINED A_EXPECT_OUTPUT)
+    list(APPEND extra "-DEXPECT_OUTPUT=${A_EXPECT_OUTPUT}")
+  endif()
+  add_test(NAME play.${name}
+           COMMAND ${CMAKE_COMMAND} -DMUDSNOW=$<TARGET_FILE:mudsnow> -DDIR=${CMAKE_BINARY_DIR}/play/${name}
+                   "-DSCRIPTS=${paths}" "-DARGS=${args}" ${extra} -P ${CMAKE_SOURCE_DIR}/tests/menus/play.cmake)
+endfunction()
+
+ms_play_test(FirstLaunchToAWonRaceAndBack SCRIPTS first_launch.play)
+ms_play_test(BuyBike2AndRaceOnIt SCRIPTS buy_bike2.play)
+ms_play_test(LockedLevelRefused SCRIPTS locked_level.play)
+ms_play_test(ExitPanelAndQuit SCRIPTS exit_panel.play)
+ms_play_test(DailyRewardOnAnInjectedClock SCRIPTS daily_reward.play ARGS --clock 1800000000)
+ms_play_test(CoinsAndUnlocksSurviveARestart SCRIPTS restart_a.play restart_b.play)
+ms_play_test(UnknownStepNamesItsLine SCRIPTS bad_step.play EXPECT 1
+             EXPECT_OUTPUT "bad_step.play:3: unknown step \"jump\"; expected one of press")
+ms_play_test(HiddenButtonStopsTheScript SCRIPTS missing_button.play EXPECT 1
+             EXPECT_OUTPUT "missing_button.play:3: expected a shown button \"Exit Panel/Yes\" to press")
+ms_play_test(MalformedLineNamesWhatWasExpected SCRIPTS malformed.play EXPECT 1
+             EXPECT_OUTPUT "malformed.play:2: wait needs a number of game seconds")

@@ -38,6 +38,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             cl.command = Command::Demo;
         } else if (c == "race") {
             cl.command = Command::Race;
+        } else if (c == "play") {
+            cl.command = Command::Play;
         } else if (c == "help") {
             cl.command = Command::Help;
         } else {
@@ -80,6 +82,20 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             if (!value(v)) return std::nullopt;
             int& out = a == "--mode" ? cl.mode : a == "--level" ? cl.level : a == "--bike" ? cl.bike : cl.rider;
             if (!choice(a, v, 1, a == "--mode" ? 2 : a == "--level" ? 16 : 10, out, error)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(cl.script)) return std::nullopt;
+        } else if (a == "--clock") {
+            if (!value(v)) return std::nullopt;
+            double t = 0;
+            try {
+                std::size_t used = 0;
+                t = std::stod(v, &used);
+                if (used != v.size() || t < 0 || t > 1e11) throw 0;
+            } catch (...) {
+                error = "--clock takes the time as seconds since 1970-01-01 UTC, not '" + v + "'";
+                return std::nullopt;
+            }
+            cl.clock = t;
         } else if (a == "--autopilot") {
             cl.autopilot = true;
         } else if (a == "--json") {
@@ -95,6 +111,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         error = "race needs --mode M and --level L";
         return std::nullopt;
     }
+    if (cl.command == Command::Play && cl.script.empty()) {
+        error = "play needs --script FILE";
+        return std::nullopt;
+    }
     return cl;
 }
 
@@ -106,6 +126,8 @@ std::string CommandLine::usage() {
            "  demo          a small demo scene stepped headless, printing what happens\n"
            "  race          one race straight into the race scene:\n"
            "                  race --mode M --level L [--bike B] [--rider R] [--autopilot] [--json]\n"
+           "  play          the game from the splash screen, driven by a script of steps:\n"
+           "                  play [--headless] --script FILE [--seed S] [--clock T]\n"
            "  help          this text\n"
            "\n"
            "options:\n"
@@ -119,6 +141,8 @@ std::string CommandLine::usage() {
            "  --autopilot   race: the autopilot rides the player's bike\n"
            "  --json        race: print the result as one JSON object\n"
            "  --log         race: echo the game's developer log to stderr (otherwise only warnings and errors)\n"
+           "  --script FILE play: the script to play (its steps are described in the README)\n"
+           "  --clock T     play: the daily-reward calendar's time at launch, seconds since 1970-01-01 UTC\n"
            "  --ads K=V,... behaviour of the simulated ad services (fill rates, load and show times)\n"
            "  --version     the game's version\n"
            "  --help        this text\n";

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct CommandLine {
-    enum class Command { Game, Demo, Race, Help, Version };
+    enum class Command { Game, Demo, Race, Play, Help, Version };
     Command command = Command::Game;
     // race: the choices a player makes in the menus (0 = not given; the race then uses the default).
     int mode = 0;       ///< --mode 1 (muddy) or 2 (snow)
@@ -20,6 +20,8 @@ struct CommandLine {
     std::uint64_t seed = 1;
     double seconds = 5.0;
     std::string ads;  ///< --ads KEY=VALUE,... for the simulated ad services
+    std::string script;      ///< play: --script FILE, the steps to play
+    std::optional<double> clock;  ///< play: --clock T, the calendar's time at launch (seconds since the epoch)
 
     /// Reads the arguments; on a usage error returns nothing and sets `error`.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

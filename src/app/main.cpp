@@ -5,6 +5,8 @@
 
 #include "app/CommandLine.hpp"
 #include "app/HeadlessRunner.hpp"
+#include "app/PlayRunner.hpp"
+#include "app/PlayScript.hpp"
 #include "app/RaceRunner.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/DataFile.hpp"
@@ -57,6 +59,27 @@ int runRace(const CommandLine& cl) {
     return r.decided ? 0 : 3;
 }
 
+int runPlay(const CommandLine& cl) {
+    std::string error;
+    auto script = PlayScript::load(cl.script, error);
+    if (!script) {
+        std::fprintf(stderr, "mudsnow: %s\n", error.c_str());
+        return 1;
+    }
+    eng::Engine engine;
+    configureServices(cl);
+    eng::Debug::setEcho(true, cl.log ? eng::LogLevel::Info : eng::LogLevel::Warning);
+    if (!cl.headless) std::puts("play: no desktop window in this build yet; playing headless");
+    PlayRunner runner(engine, {cl.seed, cl.clock});
+    int status = runner.run(*script, [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    std::printf("play: %s; %.1f s of game time in %.2f s\n", status == 0 ? "every step held" : "stopped",
+                runner.gameSeconds, runner.wallSeconds);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +104,8 @@ int main(int argc, char** argv) {
                 return runDemo(*cl);
             case CommandLine::Command::Race:
                 return runRace(*cl);
+            case CommandLine::Command::Play:
+                return runPlay(*cl);
             case CommandLine::Command::Game:
                 // The desktop front end comes later; until then the game's main job is the headless demo.
                 std::puts("mudsnow: no desktop front end in this build yet; running the headless demo");

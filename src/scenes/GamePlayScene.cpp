@@ -11,6 +11,7 @@
 #include "bike/BikeAnimation.hpp"
 #include "bike/BikeCamera.hpp"
 #include "bike/BikeTuning.hpp"
+#include "menus/DialogScript.hpp"
 #include "opponents/CarTuning.hpp"
 #include "opponents/Drovak_AICarController.hpp"
 #include "platform/core/DataFile.hpp"
@@ -21,6 +22,9 @@
 #include "platform/media/Light.hpp"
 #include "platform/media/MeshRenderer.hpp"
 #include "platform/media/ParticleSystem.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
 #include "race/Autopilot.hpp"
 #include "race/CheckPoints.hpp"
 #include "race/DestinationPoint.hpp"
@@ -89,6 +93,7 @@ public:
         made.ranks->txtRanks = hud.ranks;
         if (made.gpm->mainCanvas) combat->healthPips(*made.gpm->mainCanvas);
         GamePlayPanels::build(s, *made.gpm);
+        objective();
         return made;
     }
 
@@ -260,6 +265,19 @@ private:
             outfit.AddComponent<MeshRenderer>().material = data.outfits[r];
             sets[r]->push_back(&outfit);
         }
+    }
+
+    /// The objective dialog over the race, up from the start until the player closes it.
+    void objective() {
+        GameObject& dialog = make(s, "Objective Dialog");
+        dialog.AddComponent<Image>().sprite = "objective_dialog";
+        DialogScript& d = dialog.AddComponent<DialogScript>();
+        d.dialogText = &make(s, "Objective", &dialog).AddComponent<Text>();
+        d.mainCanvas = made.gpm->mainCanvas;
+        make(s, "Dialog Box", &dialog).AddComponent<Animator>();
+        GameObject& ok = make(s, "Got It", &dialog);
+        ok.AddComponent<Image>().sprite = "Got It";
+        ok.AddComponent<Button>().onClick.push_back([&d] { d.hideObjBox(); });
     }
 
     Scene& s;

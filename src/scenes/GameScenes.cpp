@@ -4,7 +4,7 @@
 #include "platform/core/Application.hpp"
 #include "platform/core/Engine.hpp"
 #include "scenes/GamePlayScene.hpp"
-#include "scenes/StandInScene.hpp"
+#include "scenes/MenuScenes.hpp"
 
 void GameScenes::registerAll(eng::Engine& engine) {
     // The game's start hooks, once per process: every way of running the game (window, race, scripted play)
@@ -15,8 +15,6 @@ void GameScenes::registerAll(eng::Engine& engine) {
     }();
     (void)hooked;
     // Build order matters: the splash screen opens the scene at index 1.
-    for (const char* menu : {"Splash", "MainMenu", "ModeSelection", "LevelSelection", "CharacterSelection",
-                             "BikerSelection", "VehicleSelection"})
-        StandInScene::registerIn(engine, menu);
+    MenuScenes::registerIn(engine);
     GamePlayScene::registerIn(engine);
 }

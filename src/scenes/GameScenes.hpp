@@ -1,7 +1,6 @@
 #pragma once
 /// The game's scene list in build order: "Splash", "MainMenu", "ModeSelection", "LevelSelection",
-/// "CharacterSelection", "BikerSelection", "VehicleSelection", "GamePlay". Scenes not built yet are
-/// registered as stand-ins under their names.
+/// "CharacterSelection", "BikerSelection", "VehicleSelection", "GamePlay".
 namespace eng {
 class Engine;
 }

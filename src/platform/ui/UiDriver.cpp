@@ -65,6 +65,8 @@ bool UiDriver::isShown(std::string_view pathOrName) {
     return o && o->activeInHierarchy();
 }
 
+bool UiDriver::exists(std::string_view pathOrName) { return find(pathOrName) != nullptr; }
+
 std::string UiDriver::text(std::string_view pathOrName) {
     GameObject* o = find(pathOrName);
     Text* t = o ? o->GetComponent<Text>() : nullptr;

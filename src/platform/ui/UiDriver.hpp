@@ -21,6 +21,8 @@ public:
     static bool setSlider(std::string_view pathOrName, float value);
     /// Whether an object of that path or name is shown (active in the hierarchy).
     static bool isShown(std::string_view pathOrName);
+    /// Whether an object of that path or name is in the loaded scenes at all, shown or not.
+    static bool exists(std::string_view pathOrName);
     /// The text of a text widget, or "" when there is none.
     static std::string text(std::string_view pathOrName);
     /// A finger taps the screen at `point` (pixels, origin top-left) and lifts there: whatever is on top

@@ -1,0 +1,219 @@
+#include "app/PlayRunner.hpp"
+
+// Steps run between frames, never inside one, so a scripted run is the same run as a finger's would be at
+// those frames. A press is followed by one frame (its scene change, if any, takes effect at the end of
+// it, and a new scene gets its first frame at once); the back key is held for one frame and released in the next, where the menu hears the release.
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "ads/VorlixAdHandler.hpp"
+#include "app/HeadlessRunner.hpp"
+#include "platform/core/Application.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/SceneManager.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/kits/DailyRewards.hpp"
+#include "platform/prefs/PlayerPrefs.hpp"
+#include "platform/ui/UiDriver.hpp"
+#include "race/Autopilot.hpp"
+#include "race/GamePlayManager.hpp"
+#include "race/LevelManager.hpp"
+#include "race/LevelTable.hpp"
+#include "scenes/GameScenes.hpp"
+#include "state/GameConstants.hpp"
+
+namespace {
+constexpr double kRaceGrace = 30;  // s past the time limit before a race counts as undecided
+bool shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
+}  // namespace
+
+PlayRunner::PlayRunner(eng::Engine& engine, Options options) : engine_(engine), options_(options) {}
+
+int PlayRunner::run(const PlayScript& script, const Say& say) {
+    const auto wall0 = std::chrono::steady_clock::now();
+    script_ = &script;
+    say_ = &say;
+    HeadlessRunner seeded(engine_, options_.seed);
+    const double launch = options_.clock ? *options_.clock : eng::DailyRewards::systemClock();
+    const bool injected = options_.clock.has_value();
+    eng::DailyRewards::clock = [this, launch, injected] {
+        // An injected clock runs with game time from its start; the real one is the system's.
+        return (injected ? launch + engine_.clock().unscaledTime : eng::DailyRewards::systemClock()) + clockOffset_;
+    };
+    GameScenes::registerAll(engine_);
+    eng::Application::runStartHooks();
+    int status = 0;
+    if (!engine_.loadSceneNow("Splash")) {
+        say("play: the splash scene could not be loaded");
+        status = 1;
+    } else {
+        VorlixAdHandler::RunOnStart();
+        scene_ = eng::SceneManager::activeSceneName();
+        loadedAt_ = engine_.clock().levelLoadTime;
+        say("scene: " + scene_);
+        for (const PlayStep& st : script.steps)
+            if (!step(st)) {
+                status = 1;
+                break;
+            }
+    }
+    gameSeconds = engine_.clock().unscaledTime;
+    engine_.quit();
+    eng::DailyRewards::clock = &eng::DailyRewards::systemClock;
+    wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    return status;
+}
+
+void PlayRunner::frame() {
+    engine_.step(HeadlessRunner::kFrame);
+    std::string now = eng::SceneManager::activeSceneName();
+    // A scene loaded again (a restart, the next level) counts as a change too.
+    if (now != scene_ || engine_.clock().levelLoadTime != loadedAt_) {
+        loadedAt_ = engine_.clock().levelLoadTime;
+        // A new scene is reported once it has run its start step and first frame, as a player first sees it.
+        scene_ = now;
+        (*say_)("scene: " + scene_);
+        if (!engine_.quitting()) frame();
+    }
+}
+
+bool PlayRunner::fail(const PlayStep& st, const std::string& what) {
+    (*say_)(script_->file + ":" + std::to_string(st.line) + ": " + what);
+    return false;
+}
+
+bool PlayRunner::step(const PlayStep& st) {
+    using K = PlayStep::Kind;
+    if (engine_.quitting() && st.kind != K::ExpectQuit && st.kind != K::ExpectStored)
+        return fail(st, "the game has quit; nothing more can be played");
+    switch (st.kind) {
+        case K::Press:
+            return press(st);
+        case K::Wait:
+            for (long n = std::lround(st.seconds / HeadlessRunner::kFrame); n > 0 && !engine_.quitting(); --n) frame();
+            return true;
+        case K::WaitScene: {
+            for (long n = std::lround(st.seconds / HeadlessRunner::kFrame); n > 0 && scene_ != st.target; --n) {
+                if (engine_.quitting()) break;
+                frame();
+            }
+            if (scene_ == st.target) return true;
+            char within[32];
+            std::snprintf(within, sizeof within, "%g", st.seconds);
+            return fail(st, "expected the scene \"" + st.target + "\" within " + within + " s; the scene is \"" +
+                                scene_ + "\"");
+        }
+        case K::Race:
+            return race(st);
+        case K::Key:
+            (*say_)("key: back");
+            eng::VirtualInput::SetKey(eng::KeyCode::Escape, true);
+            frame();
+            eng::VirtualInput::SetKey(eng::KeyCode::Escape, false);
+            frame();
+            return true;
+        case K::Clock: {
+            clockOffset_ += st.seconds;
+            char line[48];
+            std::snprintf(line, sizeof line, "clock: +%g h", st.seconds / 3600);
+            (*say_)(line);
+            frame();  // the calendar looks at its clock in its frame step
+            return true;
+        }
+        case K::ExpectScene:
+            return scene_ == st.target || fail(st, "expected the scene \"" + st.target + "\", found \"" + scene_ + "\"");
+        case K::ExpectShown:
+            return eng::UiDriver::isShown(st.target) ||
+                   fail(st, "expected \"" + st.target + "\" to be shown, but it is " +
+                                (eng::UiDriver::exists(st.target) ? "hidden" : "not in the scene"));
+        case K::ExpectHidden:
+            if (!eng::UiDriver::exists(st.target)) return fail(st, "expected \"" + st.target + "\" to be hidden, but there is no such object");
+            return !eng::UiDriver::isShown(st.target) || fail(st, "expected \"" + st.target + "\" to be hidden, but it is shown");
+        case K::ExpectText: {
+            std::string found = eng::UiDriver::text(st.target);
+            return found == st.value ||
+                   fail(st, "expected the text of \"" + st.target + "\" to read \"" + st.value + "\", found \"" + found + "\"");
+        }
+        case K::ExpectStored:
+            return expectStored(st);
+        case K::ExpectBike: {
+            auto* gpm = eng::Object::FindObjectOfType<GamePlayManager>();
+            if (!gpm || !gpm->lm) return fail(st, "expected a race to look at the bike in; the scene is \"" + scene_ + "\"");
+            const auto& bikes = gpm->lm->players;
+            for (std::size_t i = 0; i < bikes.size(); ++i)
+                if (bikes[i] == gpm->player && gpm->player) {
+                    if (static_cast<int>(i) + 1 == std::stoi(st.value)) return true;
+                    return fail(st, "expected the race to ride bike " + st.value + ", it rides bike " + std::to_string(i + 1));
+                }
+            return fail(st, "expected the race to ride bike " + st.value + ", it rides none of the ten");
+        }
+        case K::ExpectQuit:
+            return engine_.quitting() || fail(st, "expected the game to have quit; it runs on in \"" + scene_ + "\"");
+    }
+    return true;
+}
+
+bool PlayRunner::press(const PlayStep& st) {
+    if (!eng::UiDriver::isShown(st.target) || !eng::UiDriver::press(st.target)) {
+        std::string why = !eng::UiDriver::exists(st.target) ? "there is no such button in \"" + scene_ + "\""
+                                                            : "it is not shown or cannot be pressed now";
+        return fail(st, "expected a shown button \"" + st.target + "\" to press; " + why);
+    }
+    (*say_)("press: " + st.target);
+    frame();
+    return true;
+}
+
+bool PlayRunner::race(const PlayStep& st) {
+    auto* gpm = eng::Object::FindObjectOfType<GamePlayManager>();
+    auto* pilot = eng::Object::FindObjectOfType<Autopilot>(true);
+    if (!gpm || !pilot) return fail(st, "expected the race scene to ride a race in; the scene is \"" + scene_ + "\"");
+    const int coins = eng::PlayerPrefs::GetInt(GameConstants::currency, 0);
+    const int level = GameConstants::activeLevel, mode = GameConstants::activeMode;
+    char line[160];
+    std::snprintf(line, sizeof line, "race: mode %d level %d, bike %d, rider %d; the autopilot rides", mode, level,
+                  GameConstants::activeCharacter, GameConstants::activePlayer);
+    (*say_)(line);
+    pilot->setEnabled(true);
+    const double cap = LevelTable::get().timeLimit(level) + kRaceGrace;
+    const double start = engine_.clock().unscaledTime;
+    bool won = false, lost = false;
+    while (!won && !lost && engine_.clock().unscaledTime - start < cap && !engine_.quitting()) {
+        frame();
+        won = shown(gpm->levelCompletePanel);
+        lost = shown(gpm->levelFailPanel);
+    }
+    if (!won && !lost) return fail(st, "expected the race to reach a result; it did not");
+    std::snprintf(line, sizeof line, "race: %s after %.1f s, coins paid %d", won ? "won" : "lost",
+                  engine_.clock().unscaledTime - start, eng::PlayerPrefs::GetInt(GameConstants::currency, 0) - coins);
+    (*say_)(line);
+    if (!st.value.empty() && st.value != (won ? "won" : "lost"))
+        return fail(st, "expected the race to be " + st.value + ", it was " + (won ? "won" : "lost"));
+    return true;
+}
+
+bool PlayRunner::expectStored(const PlayStep& st) {
+    if (!eng::PlayerPrefs::HasKey(st.target))
+        return fail(st, "expected \"" + st.value + "\" stored under \"" + st.target + "\", found nothing stored");
+    int whole = 0;
+    std::size_t used = 0;
+    bool isNumber = false;
+    try {
+        whole = std::stoi(st.value, &used);
+        isNumber = used == st.value.size();
+    } catch (...) {
+    }
+    if (isNumber) {
+        int found = eng::PlayerPrefs::GetInt(st.target, INT_MIN);
+        if (found == whole) return true;
+        std::string shownAs = found == INT_MIN ? "the text \"" + eng::PlayerPrefs::GetString(st.target) + "\""
+                                               : std::to_string(found);
+        return fail(st, "expected " + st.value + " stored under \"" + st.target + "\", found " + shownAs);
+    }
+    std::string found = eng::PlayerPrefs::GetString(st.target, "");
+    return found == st.value ||
+           fail(st, "expected \"" + st.value + "\" stored under \"" + st.target + "\", found \"" + found + "\"");
+}
