@@ -49,6 +49,9 @@ ms_tests(test_combat DIRS combat DEPS ms_scenes)
 ms_tests(test_menus DIRS menus DEPS ms_app)
 ms_tests(test_scenes DIRS scenes DEPS ms_scenes)
 ms_tests(test_app   DIRS app DEPS ms_app)
+# The bad-input tests run the game itself, as a player would.
+target_compile_definitions(test_app PRIVATE MUDSNOW_EXE="$<TARGET_FILE:mudsnow>")
+add_dependencies(test_app mudsnow)
 ms_tests(test_render DIRS platform/render DEPS ms_render)
 
 # Authoring tool: writes the track files of data/tracks/ (the game reads only those files).

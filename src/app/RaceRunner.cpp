@@ -226,6 +226,9 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     r.kills = GameConstants::enemyDeadCount;
     r.coinsPaid = eng::PlayerPrefs::GetInt(GameConstants::currency, 0) - coinsBefore;
     r.unlockedAfter = eng::PlayerPrefs::GetInt(unlockKey, 0);
+    r.progressSaved = eng::PlayerPrefs::store().isSaved();
+    r.progressNote = r.progressSaved ? "" : eng::PlayerPrefs::store().notPersistentReason();
+    if (!r.progressSaved && r.progressNote.empty()) r.progressNote = "the last save failed";
     r.simulatedSeconds = eng::Time::timeSinceLevelLoad();
     engine_.quit();
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
@@ -257,6 +260,7 @@ std::string RaceRunner::report(const Result& r) const {
     if (r.unlockedAfter > r.unlockedBefore)
         out += "\nlevel unlocked: " + std::to_string(std::min(r.unlockedAfter, GamePlayManager::kLastLevel)) +
                (r.unlockedAfter > GamePlayManager::kLastLevel ? " (every level of this mode is open)" : "");
+    if (!r.progressSaved) out += "\nprogress NOT saved: " + r.progressNote;
     char times[120];
     std::snprintf(times, sizeof times, "\n%.1f s of race in %.2f s\n", r.simulatedSeconds, r.wallSeconds);
     return out + times;
@@ -282,6 +286,8 @@ nlohmann::json RaceRunner::json(const Result& r) const {
     j["coinsPaid"] = r.coinsPaid;
     j["unlockedLevels"] = r.unlockedAfter;
     j["levelUnlocked"] = r.unlockedAfter > r.unlockedBefore;
+    j["progressSaved"] = r.progressSaved;
+    if (!r.progressSaved) j["progressNote"] = r.progressNote;
     j["decidedAt"] = r.decidedAt >= 0 ? nlohmann::json(r.decidedAt) : nlohmann::json(nullptr);
     j["simulatedSeconds"] = r.simulatedSeconds;
     j["wallSeconds"] = r.wallSeconds;

@@ -43,6 +43,8 @@ public:
         int kills = 0;  ///< opponents and soldiers destroyed
         int coinsPaid = 0;
         int unlockedBefore = 0, unlockedAfter = 0;  ///< the mode's unlock counter
+        bool progressSaved = false;  ///< every change to the progress is durable on disk
+        std::string progressNote;    ///< why it is not, when the store is kept in memory
         double decidedAt = -1;  ///< race time at which the result was shown
         double simulatedSeconds = 0, wallSeconds = 0;
     };

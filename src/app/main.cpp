@@ -1,5 +1,6 @@
 // mudsnow: the game's entry point. Reads the command line and runs what it asks for.
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,32 @@
 #include "scenes/DemoScene.hpp"
 #include "state/GameConstants.hpp"
 
+// Under the sanitizers (test builds) a fault the sanitizer finds, a stack overflow included, exits with its
+// own status instead of 1, which means bad data; options given in the environment still win.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "exitcode=70"; }
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+extern "C" const char* __ubsan_default_options() { return "exitcode=70"; }
+#endif
+
 namespace {
 
 // The simulated outside services read data/sdk.json, then the --ads overrides; a damaged file stops here
 // with its message rather than at the first advert.
+// A mistake in --ads is the player's command line, not the game's data: a usage error.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 void configureServices(const CommandLine& cl) {
-    eng::SdkRuntime::get().configure(eng::SdkSettings::load().withOverrides(cl.ads));
+    eng::SdkSettings settings = eng::SdkSettings::load();
+    try {
+        settings = settings.withOverrides(cl.ads);
+    } catch (const eng::DataError& e) {
+        throw UsageError(e.what());
+    }
+    eng::SdkRuntime::get().configure(settings);
 }
 
 int runDemo(const CommandLine& cl) {
@@ -111,7 +132,15 @@ int main(int argc, char** argv) {
                 std::puts("mudsnow: no desktop front end in this build yet; running the headless demo");
                 return runDemo(*cl);
         }
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "mudsnow: %s\n\n%s", e.what(), CommandLine::usage().c_str());
+        return 2;
     } catch (const eng::DataError& e) {
+        std::fprintf(stderr, "mudsnow: bad data: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        // Anything else a loader can raise (out of memory on an absurd file, a library's own error) is
+        // still bad data for the player: a message, never an abort.
         std::fprintf(stderr, "mudsnow: bad data: %s\n", e.what());
         return 1;
     }

@@ -101,8 +101,12 @@ void GamePlayManager::LevelComplete() {
     eng::AudioListener::setPause(true);
     setActive(levelCompletePanel, true);
     GameConstants::isLevelComplete = true;
+    // A win stores the unlock and the coins in one save.
+    ++holdSaves_;
     nextLevel();
     giveReward();
+    --holdSaves_;
+    saveProgress();
     toggleRatePanel(true);
     VorlixAdHandler::showSuccessInterstitial();
     VorlixAdHandler::showMREC();
@@ -284,22 +288,28 @@ void GamePlayManager::nextLevel() {
     GameConstants::activeLevel = n + 1;
     eng::Debug::Log("activeLevelAfterIncrement : " + std::to_string(n + 1));
     eng::PlayerPrefs::SetInt(key, n + 1);
-    saveStore();
+    saveProgress();
     eng::Debug::Log("PlayerPrefsAfterSave : " + std::to_string(eng::PlayerPrefs::GetInt(key, 0)));
 }
 
+// The coin balance saturates at the largest value the store holds: a rich player's win must not wrap it
+// round to a debt.
 void GamePlayManager::giveReward() {
-    const int coins = kCoinsPerLevel * GameConstants::activeLevel;
-    eng::PlayerPrefs::SetInt(GameConstants::currency, eng::PlayerPrefs::GetInt(GameConstants::currency) + coins);
-    saveStore();
+    const long long coins = static_cast<long long>(kCoinsPerLevel) * GameConstants::activeLevel;
+    eng::PlayerPrefs::AddInt(GameConstants::currency, coins);
+    saveProgress();
     if (rewardedCoinText) rewardedCoinText->text = "Rewarded Coins : " + std::to_string(coins);
 }
 
 void GamePlayManager::giveReward2() {
-    const int coins = kCoinsPerLevel * GameConstants::activeLevel;
-    eng::PlayerPrefs::SetInt(GameConstants::currency, eng::PlayerPrefs::GetInt(GameConstants::currency) + coins);
-    saveStore();
+    const long long coins = static_cast<long long>(kCoinsPerLevel) * GameConstants::activeLevel;
+    eng::PlayerPrefs::AddInt(GameConstants::currency, coins);
+    saveProgress();
     if (rewardedCoinText) rewardedCoinText->text = "Rewarded Coins : " + std::to_string(2 * coins);
+}
+
+void GamePlayManager::saveProgress() {
+    if (holdSaves_ == 0) saveStore();
 }
 
 void GamePlayManager::showRewardedAd(int currentReward) {

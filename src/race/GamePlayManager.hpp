@@ -124,6 +124,12 @@ private:
     void celebrate();
     /// Loads `scene` for the next race, or level selection when the level is past the last one.
     void loadRace(const std::string& scene);
+    /// Saves the store, or, while a game event is being stored (`holdSaves_`), leaves it to that event.
+    void saveProgress();
+
+    // While above 0, the steps of one game event change the store without saving it: the event saves once,
+    // so a win's unlock and coins reach the disk together or not at all.
+    int holdSaves_ = 0;
 
     enum class Outcome { Racing, Winning, Won, Lost };
     Outcome outcome_ = Outcome::Racing;  // one result per race, whoever asks for it

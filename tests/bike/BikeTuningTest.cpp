@@ -109,12 +109,30 @@ TEST(BikeTuningTest, ThereIsNoBikeEleven) {
 }
 
 TEST(BikeTuningTest, ABadModelLayoutNamesItsField) {
-    nlohmann::json j = shippedFile();
-    j["model"]["rider"]["limbs"][1]["shape"] = "cube";
-    try {
-        BikeLayout::read(eng::DataFile::parse(j.dump(), "data/bikes.json"));
-        FAIL() << "the layout was accepted";
-    } catch (const eng::DataError& e) {
-        EXPECT_THAT(std::string(e.what()), AllOf(HasSubstr("model.rider.limbs[1].shape"), HasSubstr("\"box\"")));
+    using nlohmann::json;
+    struct Case { std::function<void(json&)> spoil; const char* field; const char* expected; } cases[] = {
+        {[](json& j) { j["model"]["rider"]["limbs"][1]["shape"] = "cube"; }, "model.rider.limbs[1].shape", "\"box\""},
+        // Every vector field is bounded: no part of a bike lies at infinity as a float.
+        {[](json& j) { j["model"]["handlebar"][1] = 1e39; }, "model.handlebar[1]", "from -5 to 5"},
+        {[](json& j) { j["model"]["body"]["size"][0] = -1e39; }, "model.body.size[0]", "from 0.01 to 10"},
+        {[](json& j) { j["model"]["views"][0]["position"][2] = 1e39; }, "model.views[0].position[2]", "from -50 to 50"},
+        {[](json& j) { j["model"]["rider"]["limbs"][0]["position"][0] = -1e39; }, "model.rider.limbs[0].position[0]", "from -5 to 5"},
+        {[](json& j) { j["bikes"][0]["shiftCentre"][1] = 1e39; }, "bikes[0].shiftCentre[1]", "from -5 to 5"},
+        // 200,000 limbs would make every race take minutes.
+        {[](json& j) { json limbs = j["model"]["rider"]["limbs"]; for (int i = 0; i < 6; ++i) for (auto& l : limbs) j["model"]["rider"]["limbs"].push_back(l); },
+         "model.rider.limbs", "a list of 1 to 32 entries"},
+    };
+    for (const Case& c : cases) {
+        json j = shippedFile();
+        c.spoil(j);
+        std::string msg;
+        try {
+            eng::DataFile f = eng::DataFile::parse(j.dump(), "data/bikes.json");
+            BikeLayout::read(f);
+            BikeTuning::loadAll(f);
+        } catch (const eng::DataError& e) {
+            msg = e.what();
+        }
+        EXPECT_THAT(msg, AllOf(HasSubstr("data/bikes.json: "), HasSubstr(c.field), HasSubstr(c.expected))) << c.field;
     }
 }

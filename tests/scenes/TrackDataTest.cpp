@@ -74,6 +74,13 @@ TEST(TrackData, ABadFieldIsNamedWithWhatWasExpected) {
         {"colour too short", [](json& j) { j["surfaces"]["snow"]["color"] = {1, 0.5}; }, "surfaces.snow.color: expected a colour [r, g, b]"},
         {"pond on the road", [](json& j) { j["deadlyZones"] = {{{"at", 500}, {"offset", 2}, {"radius", 8}, {"depth", 1}}}; }, "deadlyZones[0].offset: expected a place off the road"},
         {"no surface tag", [](json& j) { j["surfaces"]["mud"]["tag"] = ""; }, "surfaces.mud.tag: expected a tag name"},
+        // Numbers out of any sensible range: the world's bounds, float range, list lengths.
+        {"origin far away", [](json& j) { j["origin"] = {1e6, 0, 0}; }, "origin[0]: expected a number from -5000 to 5000, found 1000000.0"},
+        {"origin beyond float", [](json& j) { j["origin"] = {0, 0, -1e39}; }, "origin[2]: expected a number from -5000 to 5000"},
+        {"last station beyond float", [](json& j) { j["road"]["profile"].back()[0] = 1e39; },
+         "expected a number from -100000 to 100000, found 1e+39"},
+        {"endless pieces", [](json& j) { j["road"]["pieces"] = json::array(); for (int i = 0; i < 201; ++i) j["road"]["pieces"].push_back({{"straight", 10}}); },
+         "road.pieces: expected a list of at most 200 entries (found 201)"},
     };
     for (const Case& c : cases) {
         json j = trackFile(0);

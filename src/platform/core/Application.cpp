@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
+#include <thread>
 
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
@@ -14,6 +16,7 @@ namespace eng {
 
 bool Application::headless = true;
 std::string Application::platform = "Desktop";
+std::string Application::browserOpener = "xdg-open";
 std::string Application::version = MUDSNOW_VERSION;
 int Application::targetFrameRate = 60;
 
@@ -58,12 +61,20 @@ bool Application::OpenURL(std::string_view url) {
     }
     // The browser opener gets the address as one argument; no shell ever sees it.
     std::string arg(url);
-    char* argv[] = {const_cast<char*>("xdg-open"), arg.data(), nullptr};
+    std::string opener = browserOpener;
+    char* argv[] = {opener.data(), arg.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        Debug::LogError("OpenURL: no browser opener (xdg-open) found for " + arg);
+    if (posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        Debug::LogError("OpenURL: no browser opener (" + opener + ") found for " + arg);
         return false;
     }
+    // The opener may take its time (some wait for the browser); a thread of its own waits for it, so it
+    // never lingers as a zombie and the game never blocks on it.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return true;
 }
 

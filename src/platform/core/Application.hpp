@@ -16,6 +16,8 @@ public:
     static const std::vector<std::string>& openedUrls();
     /// Ends the app after this frame; components get their quitting notice first.
     static void Quit();
+    /// The program that hands an address to the browser (looked up on PATH).
+    static std::string browserOpener;
     /// True in runs without a window: nothing is drawn and no browser is started.
     static bool headless;
     static std::string platform;

@@ -81,6 +81,71 @@ std::string range(double min, double max) {
     if (std::isinf(min)) return " of at most " + f(max);
     return " from " + f(min) + " to " + f(max);
 }
+// Builds the value as the library's own parser does, and keeps the path to the value being read, so an
+// error the parser finds (a number beyond double range, text that is not UTF-8) names its field.
+class PathSax {
+public:
+    explicit PathSax(json& root) : dom_(root) {}
+
+    bool null() { return value() && dom_.null(); }
+    bool boolean(bool v) { return value() && dom_.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return value() && dom_.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return value() && dom_.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& s) { return value() && dom_.number_float(v, s); }
+    bool string(json::string_t& v) { return value() && dom_.string(v); }
+    bool binary(json::binary_t& v) { return value() && dom_.binary(v); }
+    bool start_object(std::size_t n) {
+        value();
+        frames_.push_back({false, 0, {}});
+        return dom_.start_object(n);
+    }
+    bool key(json::string_t& k) {
+        frames_.back().key = k;
+        return dom_.key(k);
+    }
+    bool end_object() {
+        frames_.pop_back();
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n) {
+        value();
+        frames_.push_back({true, 0, {}});
+        return dom_.start_array(n);
+    }
+    bool end_array() {
+        frames_.pop_back();
+        return dom_.end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+        // The value that failed never arrived: in an array it is the next element.
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().count;
+        return dom_.parse_error(position, token, e);
+    }
+
+    std::string where() const {
+        std::string p;
+        for (const Frame& f : frames_) {
+            if (f.array) p += "[" + std::to_string(f.count == 0 ? 0 : f.count - 1) + "]";
+            else if (!f.key.empty()) p += (p.empty() ? "" : ".") + f.key;
+        }
+        return p.empty() ? "top level" : p;
+    }
+
+private:
+    struct Frame {
+        bool array;
+        std::size_t count;  // elements begun so far, for an array
+        std::string key;    // the field being read, for an object
+    };
+    bool value() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().count;
+        return true;
+    }
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    std::vector<Frame> frames_;
+};
+
 }  // namespace
 
 DataFile DataFile::parse(std::string_view text, std::string name) {
@@ -89,17 +154,23 @@ DataFile DataFile::parse(std::string_view text, std::string name) {
     if (std::size_t line = tooDeepAt(text, DataNode::kMaxDepth))
         throw DataError(*f.name_ + ": line " + std::to_string(line) + ": expected values nested at most " +
                         std::to_string(DataNode::kMaxDepth) + " levels deep");
+    auto root = std::make_shared<json>();
+    PathSax sax(*root);
     try {
-        f.json_ = std::make_shared<const json>(json::parse(text.begin(), text.end()));
-    } catch (const json::parse_error& e) {
-        // The parser's message carries the line and column (and says so for text that is not UTF-8).
-        throw DataError(*f.name_ + ": not valid JSON: " + e.what());
+        json::sax_parse(text.begin(), text.end(), &sax);
     } catch (const json::out_of_range& e) {
-        // A number beyond double range ("1e400").
-        throw DataError(*f.name_ + ": expected numbers within ±1.8e308: " + e.what());
+        // A number beyond double range ("1e400"): the place is known, the parser's text names the number.
+        std::string what = e.what();
+        auto quote = what.find('\'');
+        std::string found = quote == std::string::npos ? "" : what.substr(quote + 1, what.rfind('\'') - quote - 1);
+        throw DataError(*f.name_ + ": " + sax.where() + ": expected a number within ±1.8e308, found " + found);
+    } catch (const json::exception& e) {
+        // The parser's message carries the line and column (and says so for text that is not UTF-8).
+        throw DataError(*f.name_ + ": not valid JSON at " + sax.where() + ": " + e.what());
     } catch (const std::exception& e) {
         throw DataError(*f.name_ + ": could not be read: " + e.what());
     }
+    f.json_ = std::move(root);
     return f;
 }
 

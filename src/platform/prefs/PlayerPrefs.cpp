@@ -23,6 +23,7 @@ PrefStore& PlayerPrefs::store() {
 int PlayerPrefs::GetInt(std::string_view key, int def) { return store().GetInt(key, def); }
 std::string PlayerPrefs::GetString(std::string_view key, std::string def) { return store().GetString(key, std::move(def)); }
 void PlayerPrefs::SetInt(std::string_view key, int value) { store().SetInt(key, value); }
+int PlayerPrefs::AddInt(std::string_view key, long long delta, int def) { return store().AddInt(key, delta, def); }
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { store().SetString(key, value); }
 bool PlayerPrefs::HasKey(std::string_view key) { return store().HasKey(key); }
 void PlayerPrefs::DeleteKey(std::string_view key) { store().DeleteKey(key); }

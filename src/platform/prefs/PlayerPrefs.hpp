@@ -18,6 +18,8 @@ public:
     static std::string GetString(std::string_view key, std::string def = "");
     /// Stores an int under `key` (in memory until `Save()`).
     static void SetInt(std::string_view key, int value);
+    /// Adds `delta` to the int under `key` (absent: `def`), saturating at the int range; returns the new value.
+    static int AddInt(std::string_view key, long long delta, int def = 0);
     /// Stores a string under `key` (in memory until `Save()`).
     static void SetString(std::string_view key, std::string_view value);
     /// True when `key` holds a value.

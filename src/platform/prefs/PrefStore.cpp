@@ -1,9 +1,15 @@
 #include "platform/prefs/PrefStore.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <limits>
@@ -127,11 +133,17 @@ struct PrefStore::Impl {
     std::map<std::string, std::optional<Value>, std::less<>> pending;
     bool clearAll = false;
     bool saveErrorLogged = false;
+    std::string memoryReason;
+    // The lock that keeps a second running copy of the game off this file (see `lockFolder`).
+    int lockFd = -1;
     // Which file we opened, to notice it being removed or replaced while the game runs.
     dev_t device = 0;
     ino_t inode = 0;
 
-    ~Impl() { closeDb(); }
+    ~Impl() {
+        closeDb();
+        if (lockFd >= 0) ::close(lockFd);
+    }
 
     const Value* find(std::string_view key) const {
         auto it = values.find(key);
@@ -150,6 +162,7 @@ struct PrefStore::Impl {
     }
 
     void open();
+    bool lockFolder(std::string& error);
     Inspection connect();
     Inspection inspect();
     Inspection configure(Verdict found);
@@ -168,8 +181,15 @@ void PrefStore::Impl::open() {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     if (ec) return fallBackToMemory("cannot create its folder: " + ec.message());
+    std::string lockError;
+    if (!lockFolder(lockError)) return fallBackToMemory(lockError);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        Inspection found = connect();
+        // Anything in the file's place that is not a file (a folder, a socket) would refuse every open for
+        // ever: it is set aside like a damaged file.
+        struct stat st {};
+        Inspection found = ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
+                               ? Inspection{Verdict::Damaged, "it is not a file"}
+                               : connect();
         if (found.verdict == Verdict::Ready && rememberIdentity()) return;
         if (found.verdict == Verdict::Ready) found = {Verdict::Unusable, "cannot find it after opening it"};
         closeDb();
@@ -183,6 +203,26 @@ void PrefStore::Impl::open() {
                         aside->string() + " and started with empty preferences");
     }
     fallBackToMemory("a fresh file could not be created in place of the damaged one");
+}
+
+// Two copies of the game on one data folder would each write back what they loaded at start, and the
+// last to save would wipe the other's progress. The first copy holds an exclusive lock on "prefs.db.lock"
+// for as long as it runs (the system drops it when the process ends, however it ends); a second copy
+// finds it taken and keeps its preferences in memory, saying so, rather than overwrite the first's.
+bool PrefStore::Impl::lockFolder(std::string& error) {
+    fs::path lockFile = withSuffix(file, ".lock");
+    lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd < 0) {
+        error = "cannot create its lock file " + lockFile.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) return true;
+    const int why = errno;
+    ::close(lockFd);
+    lockFd = -1;
+    error = why == EWOULDBLOCK ? "another copy of the game is running on this data folder"
+                               : "cannot lock " + lockFile.string() + ": " + std::strerror(why);
+    return false;
 }
 
 Inspection PrefStore::Impl::connect() {
@@ -284,6 +324,9 @@ std::optional<fs::path> PrefStore::Impl::moveAside(std::string& error) {
 
 void PrefStore::Impl::fallBackToMemory(const std::string& reason) {
     closeDb();
+    if (lockFd >= 0) ::close(lockFd);
+    lockFd = -1;
+    memoryReason = reason;
     Debug::LogError("prefs: cannot use " + file.string() + " (" + reason +
                     "); preferences are kept in memory for this run and will not be saved");
 }
@@ -339,7 +382,11 @@ PrefStore::PrefStore(fs::path file) : impl_(std::make_unique<Impl>()) {
     impl_->open();
 }
 
-PrefStore PrefStore::inMemory() { return PrefStore(); }
+PrefStore PrefStore::inMemory() {
+    PrefStore s;
+    s.impl_->memoryReason = "this store is kept in memory only";
+    return s;
+}
 
 PrefStore::~PrefStore() = default;
 PrefStore::PrefStore(PrefStore&&) noexcept = default;
@@ -357,6 +404,15 @@ std::string PrefStore::GetString(std::string_view key, std::string def) const {
 }
 
 void PrefStore::SetInt(std::string_view key, int value) { impl_->set(key, value); }
+
+int PrefStore::AddInt(std::string_view key, long long delta, int def) {
+    constexpr long long lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    // Both terms fit in a long long with room to spare once the delta is clamped to twice the int range.
+    long long sum = static_cast<long long>(GetInt(key, def)) + std::clamp(delta, 2 * lo, 2 * hi);
+    int value = static_cast<int>(std::clamp(sum, lo, hi));
+    SetInt(key, value);
+    return value;
+}
 
 void PrefStore::SetString(std::string_view key, std::string_view value) { impl_->set(key, std::string(value)); }
 
@@ -400,6 +456,10 @@ bool PrefStore::Save() {
 }
 
 bool PrefStore::isPersistent() const { return impl_->db != nullptr; }
+
+bool PrefStore::isSaved() const { return impl_->db != nullptr && impl_->pending.empty() && !impl_->clearAll; }
+
+const std::string& PrefStore::notPersistentReason() const { return impl_->memoryReason; }
 
 fs::path PrefStore::file() const { return impl_->file; }
 

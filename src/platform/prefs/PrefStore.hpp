@@ -26,6 +26,9 @@ public:
     std::string GetString(std::string_view key, std::string def = "") const;
     /// Stores an int under `key` (in memory until the next `Save()`).
     void SetInt(std::string_view key, int value);
+    /// Adds `delta` to the int under `key` (absent: `def`), saturating at the int range so no sum of stored
+    /// values can overflow; returns the new value (in memory until the next `Save()`).
+    int AddInt(std::string_view key, long long delta, int def = 0);
     /// Stores a string under `key` (in memory until the next `Save()`).
     void SetString(std::string_view key, std::string_view value);
     /// True when `key` holds a value of either type.
@@ -39,6 +42,10 @@ public:
 
     /// True when values are kept in a file (false for `inMemory()` and for the fallback after an error).
     bool isPersistent() const;
+    /// True when every change so far is durable on disk (false for a store kept in memory).
+    bool isSaved() const;
+    /// Why the store is kept in memory (empty when it is persistent or was made by `inMemory()`).
+    const std::string& notPersistentReason() const;
     /// The file this store was opened with (empty for `inMemory()`).
     std::filesystem::path file() const;
 

@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "platform/core/Application.hpp"
 #include "platform/core/Debug.hpp"
@@ -37,6 +44,44 @@ TEST(ApplicationTest, QuitSendsTheNoticeOnceToEveryComponent) {
     Application::Quit();
     EXPECT_TRUE(engine.quitting());
     EXPECT_EQ(QuitWatcher::notices, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Children of this process that have ended and were never waited for.
+int zombieChildren() {
+    int zombies = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        // pid (comm) state ppid ...: the name may hold spaces, so read after the last ')'.
+        auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        int ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == getpid() && state == 'Z') ++zombies;
+    }
+    return zombies;
+}
+
+TEST(ApplicationTest, EveryBrowserOpenerIsWaitedFor) {
+    const bool headless = Application::headless;
+    Application::headless = false;
+    Application::browserOpener = "true";  // an opener that ends at once
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Application::OpenURL("https://example.com/" + std::to_string(i)));
+    Application::headless = headless;
+    Application::browserOpener = "xdg-open";
+    int zombies = 1;
+    for (int tries = 0; tries < 500 && zombies > 0; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        zombies = zombieChildren();
+    }
+    EXPECT_EQ(zombies, 0);
 }
 
 }  // namespace

@@ -44,8 +44,9 @@ TEST(DataFileTest, EveryKindOfBadValueGivesTheMessage) {
     struct Case { std::string text; std::function<void(const DataFile&)> read; const char* message; } cases[] = {
         {deep, [](const DataFile&) {}, "data/t.json: line 1: expected values nested at most 64 levels deep"},
         {deepObject, [](const DataFile&) {}, "nested at most 64 levels deep"},
-        {R"({"v": 1e400})", [](const DataFile&) {}, "data/t.json: expected numbers within"},
-        {"{\"name\": \"\xff\xfe\"}", [](const DataFile&) {}, "data/t.json: not valid JSON"},
+        {R"({"v": 1e400})", [](const DataFile&) {}, "data/t.json: v: expected a number within ±1.8e308, found 1e400"},
+        {R"({"a": {"v": [1, -1e400]}})", [](const DataFile&) {}, "data/t.json: a.v[1]: expected a number within ±1.8e308"},
+        {"{\"name\": \"\xff\xfe\"}", [](const DataFile&) {}, "data/t.json: not valid JSON at name: "},
         {R"({"v": 1e39})", [](const DataFile& f) { f.root().numberF("v"); }, "data/t.json: v: expected a number from"},
         {R"({"v": [1e39, 0, 0]})", [](const DataFile& f) { f.root()["v"].vector3(); },
          "data/t.json: v[0]: expected a number from -10000 to 10000, found 1e+39"},

@@ -39,6 +39,7 @@ TEST_F(PlayerPrefsTest, OperationsGoToTheStoreInUse) {
     PlayerPrefs::open(other);
     PlayerPrefs::SetInt("rateUs", 1);
     EXPECT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::close();
     EXPECT_EQ(PrefStore(other).GetInt("rateUs"), 1);
 }
 

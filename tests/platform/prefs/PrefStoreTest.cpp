@@ -174,6 +174,7 @@ const Damage kDamages[] = {
          fillValidStore(f);
          execSql(f, "PRAGMA user_version = 9;");
      }},
+    {"a folder in its place", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
 };
 
 TEST_F(PrefStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
@@ -237,6 +238,52 @@ TEST_F(PrefStoreTest, UnusableFolderGivesAnInMemoryStoreAndOneErrorLine) {
     EXPECT_FALSE(s.Save());
     EXPECT_EQ(s.GetInt("k"), 4);
     EXPECT_EQ(Debug::count("prefs:"), 1u) << "saving an in-memory store is not a new error";
+}
+
+// A second running copy of the game on the same folder must not write back its stale values over the
+// first one's progress: it is told the folder is in use and keeps its preferences in memory.
+TEST_F(PrefStoreTest, ASecondCopyOnTheFolderRunsInMemoryAndSaysSo) {
+    PrefStore first(db());
+    first.SetInt("currency", 1000);
+    ASSERT_TRUE(first.Save());
+    Debug::clear();
+    // Another process, as a second copy of the game would be.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        PrefStore second(db());
+        bool told = Debug::contains("another copy of the game is running on this data folder");
+        second.SetInt("currency", 1);
+        bool refused = !second.Save() && !second.isPersistent() && !second.isSaved();
+        _exit(told && refused ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    first.SetInt("currency", 2000);
+    EXPECT_TRUE(first.Save());
+    EXPECT_TRUE(first.isSaved());
+    { PrefStore sameProcess(db()); EXPECT_FALSE(sameProcess.isPersistent()); }
+    // Once the first copy has gone, the folder is free again and holds what the first one saved.
+    first = PrefStore::inMemory();
+    PrefStore later(db());
+    EXPECT_TRUE(later.isPersistent());
+    EXPECT_EQ(later.GetInt("currency"), 2000);
+}
+
+// Sums of stored values saturate at the int range instead of wrapping round.
+TEST_F(PrefStoreTest, AddIntSaturates) {
+    PrefStore s = PrefStore::inMemory();
+    struct Case { int start; long long delta; int expect; } cases[] = {
+        {2147483647, 1000, 2147483647},   {2147483000, 1000, 2147483647}, {5, -10, -5},
+        {-2147483647, -1000, -2147483647 - 1}, {0, 1LL << 40, 2147483647}, {100, -(1LL << 62), -2147483647 - 1},
+    };
+    for (const Case& c : cases) {
+        s.SetInt("coins", c.start);
+        EXPECT_EQ(s.AddInt("coins", c.delta), c.expect) << c.start << " + " << c.delta;
+        EXPECT_EQ(s.GetInt("coins"), c.expect);
+    }
+    EXPECT_EQ(s.AddInt("absent", 7, 3), 10);
 }
 
 TEST_F(PrefStoreTest, SaveAfterTheFileWasRemovedFailsLoudlyAndKeepsValues) {
