@@ -164,8 +164,8 @@ eng::Model shed() {
     for (float x : {-1.5f, -0.5f, 0.5f, 1.5f}) s.box({x, 1.2f, 1.51f}, {0.08f, 2.4f, 0.02f}, kDarkWood);  // planks
     s.box({0, 0.9f, 1.52f}, {1.1f, 1.8f, 0.04f}, kDarkWood);                                               // door
     // A pitched roof: two sloping slabs.
-    s.box({0, 2.75f, 0.8f}, {4.4f, 0.12f, 1.9f}, {0.3f, 0.3f, 0.32f}, Quaternion::Euler(-25, 0, 0));
-    s.box({0, 2.75f, -0.8f}, {4.4f, 0.12f, 1.9f}, {0.3f, 0.3f, 0.32f}, Quaternion::Euler(25, 0, 0));
+    s.box({0, 2.75f, 0.8f}, {4.4f, 0.12f, 1.9f}, {0.3f, 0.3f, 0.32f}, Quaternion::Euler(25, 0, 0));
+    s.box({0, 2.75f, -0.8f}, {4.4f, 0.12f, 1.9f}, {0.3f, 0.3f, 0.32f}, Quaternion::Euler(-25, 0, 0));
     s.wedge({0, 2.75f, 0.0f}, {3.98f, 0.7f, 1.45f}, 0.0f, {0.55f, 0.38f, 0.22f});
     s.wedge({0, 2.75f, 0.0f}, {3.98f, 0.7f, 1.45f}, 0.0f, {0.55f, 0.38f, 0.22f}, Quaternion::Euler(0, 180, 0));
     return m.finish();
@@ -180,8 +180,8 @@ eng::Model house() {
     for (float x : {-2.6f, 2.6f})
         for (float y : {1.5f, 3.1f}) s.box({x, y, 3.01f}, {1.1f, 0.9f, 0.05f}, window);
     s.box({0, 1.1f, 3.01f}, {1.2f, 2.2f, 0.06f}, kDarkWood);
-    s.box({0, 4.9f, 1.6f}, {8.6f, 0.2f, 3.6f}, roof, Quaternion::Euler(-32, 0, 0));
-    s.box({0, 4.9f, -1.6f}, {8.6f, 0.2f, 3.6f}, roof, Quaternion::Euler(32, 0, 0));
+    s.box({0, 4.95f, 1.55f}, {8.6f, 0.2f, 3.7f}, roof, Quaternion::Euler(32, 0, 0));
+    s.box({0, 4.95f, -1.55f}, {8.6f, 0.2f, 3.7f}, roof, Quaternion::Euler(-32, 0, 0));
     s.wedge({0, 4.9f, 0.0f}, {7.98f, 1.8f, 2.95f}, 0.0f, wall);
     s.wedge({0, 4.9f, 0.0f}, {7.98f, 1.8f, 2.95f}, 0.0f, wall, Quaternion::Euler(0, 180, 0));
     s.box({2.2f, 6.0f, -0.8f}, {0.6f, 1.4f, 0.6f}, {0.55f, 0.3f, 0.25f});  // chimney
