@@ -52,7 +52,7 @@ ms_tests(test_app   DIRS app DEPS ms_app)
 # The bad-input tests run the game itself, as a player would.
 target_compile_definitions(test_app PRIVATE MUDSNOW_EXE="$<TARGET_FILE:mudsnow>")
 add_dependencies(test_app mudsnow)
-ms_tests(test_render DIRS platform/render DEPS ms_render)
+ms_tests(test_render DIRS platform/render DEPS ms_render ms_scenes)
 
 # Authoring tool: writes the track files of data/tracks/ (the game reads only those files).
 file(GLOB trackgen_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/trackgen/*.cpp)

@@ -22,10 +22,14 @@ void AudioSource::PlayDelayed(float delay) {
     ++playCount_;
 }
 
-void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float) {
+void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     lastOneShot_ = oneShot;
+    lastOneShotVolume_ = std::isfinite(volumeScale) ? volumeScale : 1.0f;
+    ++oneShotCount_;
     ++playCount_;
 }
+
+double AudioSource::delayLeft() const { return playing_ ? std::fmax(0.0, startAt_ - now()) : 0.0; }
 
 void AudioSource::Stop() { playing_ = false; }
 void AudioSource::Pause() { paused_ = true; }

@@ -30,6 +30,11 @@ public:
     /// Times a one-shot or the clip was started (tests read it).
     int playCount() const { return playCount_; }
     const std::shared_ptr<AudioClip>& lastOneShot() const { return lastOneShot_; }
+    /// What an audio mixer reads each frame: one-shots started so far and the last one's volume, and the
+    /// seconds a delayed play still waits.
+    int oneShotCount() const { return oneShotCount_; }
+    float lastOneShotVolume() const { return lastOneShotVolume_; }
+    double delayLeft() const;
 
     void Awake() override;
 
@@ -39,6 +44,8 @@ private:
     bool paused_ = false;
     double startAt_ = 0;
     int playCount_ = 0;
+    int oneShotCount_ = 0;
+    float lastOneShotVolume_ = 1.0f;
     std::shared_ptr<AudioClip> lastOneShot_;
 };
 
