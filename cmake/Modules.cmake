@@ -77,8 +77,8 @@ endif()
 # Authoring tool: writes the models of data/models/ (the game reads only those files).
 file(GLOB modelgen_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/modelgen/*.cpp)
 add_executable(modelgen ${modelgen_srcs})
-target_include_directories(modelgen SYSTEM PRIVATE /usr/include/stb)  # stb_image_write for the preview sheet
-target_link_libraries(modelgen PRIVATE ms_scenes ms_render)
+# stb_image_write draws its preview sheet.
+target_link_libraries(modelgen PRIVATE ms_scenes ms_render PkgConfig::STB)
 
 # Scripted flows: `mudsnow play --headless` on scripts of tests/menus/flows, in order, on one fresh data
 # folder (a later script sees what an earlier one stored, as after a restart).
