@@ -10,7 +10,7 @@ ms_library(ms_sdk      DIRS platform/sdk DEPS ms_core)
 # The only library that links libcurl: downloads of text and pictures.
 ms_library(ms_web      DIRS platform/web DEPS ms_core CURL::libcurl PkgConfig::STB)
 ms_library(ms_state    DIRS state DEPS ms_core ms_prefs)
-ms_library(ms_ads      DIRS ads DEPS ms_state ms_sdk)
+ms_library(ms_ads      DIRS ads DEPS ms_state ms_sdk ms_web)
 ms_library(ms_bike     DIRS bike DEPS ms_state ms_physics ms_kits)
 ms_library(ms_opponents DIRS opponents DEPS ms_state ms_physics ms_kits)
 ms_library(ms_race     DIRS race scenery DEPS ms_state ms_physics ms_ads ms_bike ms_opponents)
