@@ -224,12 +224,16 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
         body.setMass(80);
         body.setIsKinematic(true);
         body.setFreezeRotation(true);
-        soldier.AddComponent<BoxCollider>().setSize({0.6f, 1.8f, 0.5f});
+        // The body box reaches to the shoulders; the head above it is a collider of its own (a headshot).
+        BoxCollider& trunk = soldier.AddComponent<BoxCollider>();
+        trunk.setSize({0.6f, 1.5f, 0.5f});
+        trunk.setCenter({0, -0.15f, 0});
         SphereCollider& detect = soldier.AddComponent<SphereCollider>();
         detect.setRadius(cs.detectionRadius);
         detect.setIsTrigger(true);
         PathMover& mover = soldier.AddComponent<PathMover>();
         mover.speed = cs.patrolSpeed;
+        mover.faceTravelDirection = false;  // an engaged soldier turns to the player, not along its patrol
         mover.SetPath(&patrol.transform());
         soldier.AddComponent<NavMeshAgent>().setEnabled(false);
         soldier.AddComponent<MinimapMarker>().color = {0.9f, 0.2f, 0.2f, 1};
