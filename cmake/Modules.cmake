@@ -110,6 +110,8 @@ ms_play_test(DailyRewardOnAnInjectedClock SCRIPTS daily_reward.play ARGS --clock
 ms_play_test(CoinsAndUnlocksSurviveARestart SCRIPTS restart_a.play restart_b.play)
 ms_play_test(UnknownStepNamesItsLine SCRIPTS bad_step.play EXPECT 1
              EXPECT_OUTPUT "bad_step.play:3: unknown step \"jump\"; expected one of press")
+ms_play_test(PromoTilesStayBlankOffline SCRIPTS promo_tiles_offline.play EXPECT 1
+             EXPECT_OUTPUT "promo_tiles_offline.play:5: expected a shown button \"Promo Tile 1\" to press")
 ms_play_test(HiddenButtonStopsTheScript SCRIPTS missing_button.play EXPECT 1
              EXPECT_OUTPUT "missing_button.play:3: expected a shown button \"Exit Panel/Yes\" to press")
 ms_play_test(MalformedLineNamesWhatWasExpected SCRIPTS malformed.play EXPECT 1

@@ -4,11 +4,14 @@
 // path where two panels share a name, "Purchase Panel/OK"). Panels a player closes are bound to plain
 // hides where the design leaves their closing to the scene.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ads/AdCalls.hpp"
 #include "ads/AdSettings.hpp"
+#include "ads/LoadCp.hpp"
+#include "ads/cpManager.hpp"
 #include "menus/BgSoundController.hpp"
 #include "menus/BikerSelection.hpp"
 #include "menus/CharacterSelection.hpp"
@@ -30,7 +33,10 @@
 #include "platform/media/Light.hpp"
 #include "platform/media/MeshFilter.hpp"
 #include "platform/media/MeshRenderer.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/RawImage.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/MenuParts.hpp"
 
@@ -125,6 +131,32 @@ void dailyReward(MenuParts& m, GameObject& parent) {
     m.button(parent, "Daily Reward", [&kit] { kit.showPanel(true); });
 }
 
+/// Tiles of the studio's other games along the bottom of the main menu. The manager fetches each entry of
+/// data/crosspromo.json once per run; a tile stays blank and unpressable until its picture is there.
+void crossPromotion(MenuParts& m, GameObject& parent) {
+    cpManager& manager = m.object("Cross Promotion").AddComponent<cpManager>();
+    manager._links = Links::load();
+    GameObject& strip = m.object("More Games Strip", &parent);
+    const float tile = 150.0f, gap = 16.0f;
+    const float width = static_cast<float>(manager._links.size()) * (tile + gap) - gap;
+    strip.AddComponent<RectTransform>().Place({1.0f, 0.0f}, {-24.0f, 24.0f}, {std::max(width, 1.0f), tile});
+    for (std::size_t i = 0; i < manager._links.size(); ++i) {
+        GameObject& o = m.object("Promo Tile " + std::to_string(i + 1), &strip);
+        o.AddComponent<RectTransform>().Place({0.0f, 0.5f}, {static_cast<float>(i) * (tile + gap), 0.0f},
+                                              {tile, tile});
+        RawImage& picture = o.AddComponent<RawImage>();
+        Button& press = o.AddComponent<Button>();
+        press.interactable = false;
+        GameObject& frame = m.object("Frame", &o, false);
+        frame.AddComponent<RectTransform>().Stretch();
+        frame.AddComponent<Image>().sprite = "promo_frame";
+        LoadCp& cp = o.AddComponent<LoadCp>();
+        cp.CpID = static_cast<int>(i);
+        cp.YourRawImage = &picture;
+        press.onClick.push_back([&cp] { cp.OpenLink(); });
+    }
+}
+
 }  // namespace
 
 void MenuScenes::splash(Scene& s) {
@@ -178,6 +210,7 @@ void MenuScenes::mainMenu(Scene& s) {
     m.button(settings, "Close", [&settings] { settings.SetActive(false); });
 
     dailyReward(m, c);
+    crossPromotion(m, c);
 
     GameObject& consent = m.panel("Privacy Panel", "We care about your privacy", true);
     PrivacyPolicy& privacy = m.object("Privacy").AddComponent<PrivacyPolicy>();
