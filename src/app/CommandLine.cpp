@@ -102,6 +102,32 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             cl.json = true;
         } else if (a == "--log") {
             cl.log = true;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            auto x = v.find('x');
+            if (x == std::string::npos || !number(v.substr(0, x), cl.width) || !number(v.substr(x + 1), cl.height) ||
+                cl.width < 320 || cl.height < 200 || cl.width > 16384 || cl.height > 16384) {
+                error = "--size takes WIDTHxHEIGHT in pixels, at least 320x200 (like 1280x720), not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--ui-dump") {
+            CommandLine::UiDumpRequest d;
+            if (!value(d.file)) return std::nullopt;
+            if (d.file.empty()) {
+                error = "--ui-dump needs a file name";
+                return std::nullopt;
+            }
+            cl.uiDumps.push_back(d);
+        } else if (a == "--at") {
+            if (!value(v)) return std::nullopt;
+            if (cl.uiDumps.empty()) {
+                error = "--at S comes after --ui-dump FILE";
+                return std::nullopt;
+            }
+            if (!positiveSeconds(v, cl.uiDumps.back().at)) {
+                error = "--at takes a positive number of game seconds, not '" + v + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -143,6 +169,10 @@ std::string CommandLine::usage() {
            "  --log         race: echo the game's developer log to stderr (otherwise only warnings and errors)\n"
            "  --script FILE play: the script to play (its steps are described in the README)\n"
            "  --clock T     play: the daily-reward calendar's time at launch, seconds since 1970-01-01 UTC\n"
+           "  --size WxH    the screen size in pixels the UI is laid out on (default 1280x720)\n"
+           "  --ui-dump FILE [--at S]\n"
+           "                race, play: write every shown widget (path, kind, screen rect, text, interactable) as\n"
+           "                JSON lines at game time S\n"
            "  --ads K=V,... behaviour of the simulated ad services (fill rates, load and show times)\n"
            "  --version     the game's version\n"
            "  --help        this text\n";

@@ -22,6 +22,13 @@ struct CommandLine {
     std::string ads;  ///< --ads KEY=VALUE,... for the simulated ad services
     std::string script;      ///< play: --script FILE, the steps to play
     std::optional<double> clock;  ///< play: --clock T, the calendar's time at launch (seconds since the epoch)
+    int width = 1280, height = 720;  ///< --size WxH: the screen the UI is laid out on (and the window)
+    /// --ui-dump FILE [--at S]: the shown widgets written as JSON lines at game time S (default 0).
+    struct UiDumpRequest {
+        std::string file;
+        double at = 0;
+    };
+    std::vector<UiDumpRequest> uiDumps;
 
     /// Reads the arguments; on a usage error returns nothing and sets `error`.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

@@ -9,6 +9,7 @@
 #include "app/PlayRunner.hpp"
 #include "app/PlayScript.hpp"
 #include "app/RaceRunner.hpp"
+#include "app/UiDumpSchedule.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/DataFile.hpp"
 #include "platform/core/Debug.hpp"
@@ -69,6 +70,7 @@ int runRace(const CommandLine& cl) {
         eng::Debug::setEcho(false);
     else
         eng::Debug::setEcho(true, cl.log ? eng::LogLevel::Info : eng::LogLevel::Warning);
+    UiDumpSchedule dumps(engine, cl);
     RaceRunner runner(engine, {cl.mode, cl.level, cl.bike, cl.rider, cl.seed, cl.autopilot});
     RaceRunner::Result r = runner.run([&](const std::string& line) {
         if (!cl.json) std::printf("%s\n", line.c_str());
@@ -77,6 +79,11 @@ int runRace(const CommandLine& cl) {
         std::printf("%s\n", runner.json(r).dump().c_str());
     else
         std::fputs(runner.report(r).c_str(), stdout);
+    std::string problems;
+    if (!dumps.finish(problems)) {
+        std::fprintf(stderr, "mudsnow: %s", problems.c_str());
+        return 4;
+    }
     return r.decided ? 0 : 3;
 }
 

@@ -2,93 +2,187 @@
 
 // Held controls are pointer widgets (pressed and released like a finger on glass); one-shot controls are
 // buttons. Each feeds the same bike-camera operation that the autopilot calls.
+//
+// Layout on the 1280x720 reference canvas, as a designer lays it out for thumbs on glass: place and rank
+// list top left, the clocks top centre, kills and pause top right with the minimap under them, speed,
+// gear, tachometer and boost above the pedals at the bottom right, steering and the hand brake at the
+// bottom left, the small one-shot buttons at the bottom centre. Every widget keeps 3 % of the screen
+// from the edges (44 units across, enough on a 19.5:9 phone; 24 up and down), and each corner group is
+// anchored to its own corner, so a wide phone only pulls the groups apart.
 
 #include <string>
 
 #include "bike/BikeCamera.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/PointerEvents.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "race/GamePlayManager.hpp"
 #include "race/LevelManager.hpp"
 #include "race/Timer.hpp"
 #include "scenes/GamePlayScene.hpp"
+#include "scenes/UiLook.hpp"
 
 using namespace eng;
 
 namespace {
 
+constexpr Vector2 kTopLeft{0, 1}, kTop{.5f, 1}, kTopRight{1, 1}, kLeft{0, .5f}, kCentre{.5f, .5f},
+    kRight{1, .5f}, kBottomLeft{0, 0}, kBottom{.5f, 0}, kBottomRight{1, 0};
+
 GameObject& make(Scene& s, const std::string& name, GameObject* parent, bool active = true) {
     return GamePlayScene::part(s, name, parent, active);
 }
 
-Text* text(Scene& s, const std::string& name, GameObject* parent, bool active = true, const std::string& initial = "") {
-    Text& t = make(s, name, parent, active).AddComponent<Text>();
+/// A UI object pinned at one anchor of its parent (pivot at the same point).
+GameObject& placed(Scene& s, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                   bool active = true) {
+    GameObject& o = make(s, name, parent, active);
+    o.AddComponent<RectTransform>().Place(anchor, pos, size);
+    return o;
+}
+
+Text* text(Scene& s, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+           const UiLook::Font& font, bool active = true, const std::string& initial = "") {
+    Text& t = placed(s, name, parent, anchor, pos, size, active).AddComponent<Text>();
     t.text = initial;
+    UiLook::apply(t, font);
     return &t;
 }
 
-void pedal(Scene& s, GameObject& parent, const std::string& name, std::function<void()> down,
-           std::function<void()> up) {
-    GameObject& o = make(s, name, &parent);
-    o.AddComponent<Image>().sprite = name;
+void pedal(Scene& s, GameObject& parent, const std::string& name, const std::string& glyph, Vector2 anchor,
+           Vector2 pos, Vector2 size, std::function<void()> down, std::function<void()> up) {
+    GameObject& o = placed(s, name, &parent, anchor, pos, size);
+    Image& img = o.AddComponent<Image>();
+    img.sprite = UiLook::kPedal;
+    img.color = UiLook::kControl;
+    img.cornerRadius = 18;
     PointerEvents& p = o.AddComponent<PointerEvents>();
     p.onPointerDown.push_back(std::move(down));
     p.onPointerUp.push_back(std::move(up));
+    GameObject& label = make(s, "Label", &o);
+    label.AddComponent<RectTransform>().Stretch();
+    UiLook::apply(label.AddComponent<Text>(), UiLook::kControlGlyph).text = glyph;
 }
 
-void button(Scene& s, GameObject& parent, const std::string& name, std::function<void()> press) {
-    GameObject& o = make(s, name, &parent);
-    o.AddComponent<Image>().sprite = name;
+void button(Scene& s, GameObject& parent, const std::string& name, const std::string& glyph, Vector2 anchor,
+            Vector2 pos, Vector2 size, std::function<void()> press) {
+    GameObject& o = placed(s, name, &parent, anchor, pos, size);
+    Image& img = o.AddComponent<Image>();
+    img.sprite = UiLook::kRound;
+    img.color = UiLook::kControl;
     o.AddComponent<Button>().onClick.push_back(std::move(press));
+    GameObject& label = make(s, "Label", &o);
+    label.AddComponent<RectTransform>().Stretch();
+    UiLook::apply(label.AddComponent<Text>(), UiLook::kSmallGlyph).text = glyph;
 }
 
 void controls(Scene& s, GameObject& canvas, GamePlayManager& gpm, BikeCamera& cam) {
     GameObject& pad = make(s, "Controls", &canvas);
-    pedal(s, pad, "Throttle", [&cam] { cam.BikeAccelForward(1); }, [&cam] { cam.BikeAccelForward(0); });
-    pedal(s, pad, "Brake", [&cam] { cam.BikeAccelBack(-1); }, [&cam] { cam.BikeAccelBack(0); });
-    pedal(s, pad, "Left", [&cam] { cam.BikeSteer(-1); }, [&cam] { cam.BikeSteer(0); });
-    pedal(s, pad, "Right", [&cam] { cam.BikeSteer(1); }, [&cam] { cam.BikeSteer(0); });
-    pedal(s, pad, "Boost", [&cam] { cam.BikeShift(true); }, [&cam] { cam.BikeShift(false); });
-    pedal(s, pad, "HandBrake", [&cam] { cam.BikeHandBrake(true); }, [&cam] { cam.BikeHandBrake(false); });
-    button(s, pad, "Reset", [&cam] { cam.RestBike(); });
-    button(s, pad, "Camera", [&cam] { cam.CameraSwitch(); });
-    button(s, pad, "Steering", [&gpm] { gpm.changeControls(); });
-    button(s, canvas, "Pause", [&gpm] { gpm.pauseGame(); });
+    pad.AddComponent<RectTransform>().Stretch();
+    pedal(s, pad, "Throttle", "GAS", kBottomRight, {-44, 24}, {150, 170}, [&cam] { cam.BikeAccelForward(1); },
+          [&cam] { cam.BikeAccelForward(0); });
+    pedal(s, pad, "Brake", "BRAKE", kBottomRight, {-214, 24}, {130, 130}, [&cam] { cam.BikeAccelBack(-1); },
+          [&cam] { cam.BikeAccelBack(0); });
+    pedal(s, pad, "Left", "<", kBottomLeft, {44, 24}, {130, 130}, [&cam] { cam.BikeSteer(-1); },
+          [&cam] { cam.BikeSteer(0); });
+    pedal(s, pad, "Right", ">", kBottomLeft, {194, 24}, {130, 130}, [&cam] { cam.BikeSteer(1); },
+          [&cam] { cam.BikeSteer(0); });
+    pedal(s, pad, "Boost", "BOOST", kBottomRight, {-44, 210}, {110, 110}, [&cam] { cam.BikeShift(true); },
+          [&cam] { cam.BikeShift(false); });
+    pedal(s, pad, "HandBrake", "STOP", kBottomLeft, {44, 170}, {130, 84}, [&cam] { cam.BikeHandBrake(true); },
+          [&cam] { cam.BikeHandBrake(false); });
+    button(s, pad, "Reset", "RESET", kBottom, {-92, 24}, {76, 76}, [&cam] { cam.RestBike(); });
+    button(s, pad, "Camera", "CAM", kBottom, {0, 24}, {76, 76}, [&cam] { cam.CameraSwitch(); });
+    button(s, pad, "Steering", "TILT", kBottom, {92, 24}, {76, 76}, [&gpm] { gpm.changeControls(); });
+    button(s, canvas, "Pause", "II", kTopRight, {-44, -24}, {80, 80}, [&gpm] { gpm.pauseGame(); });
 }
 
 void gauges(Scene& s, GameObject& canvas, BikeCamera& cam) {
-    GameObject& dash = make(s, "Dashboard", &canvas);
-    cam.BikeUI.speedText = text(s, "Speed", &dash, true, "0");
-    cam.BikeUI.GearText = text(s, "Gear", &dash, true, "N");
-    cam.BikeUI.tachometerNeedle = &make(s, "Tachometer Needle", &dash).AddComponent<Image>();
-    Image& boost = make(s, "Boost Bar", &dash).AddComponent<Image>();
+    GameObject& dash = placed(s, "Dashboard", &canvas, kBottomRight, {-174, 200}, {330, 150});
+    cam.BikeUI.speedText = text(s, "Speed", &dash, kTopLeft, {0, -2}, {160, 64}, UiLook::kSpeed, true, "0");
+    cam.BikeUI.speedText->alignment = TextAnchor::MiddleRight;
+    text(s, "Speed Unit", &dash, kTopLeft, {0, -66}, {160, 26}, UiLook::kLabel, true, "KM/H")->alignment =
+        TextAnchor::MiddleRight;
+
+    GameObject& dial = placed(s, "Tachometer", &dash, kRight, {0, 0}, {150, 150});
+    Image& face = dial.AddComponent<Image>();
+    face.sprite = UiLook::kDial;
+    face.color = UiLook::kPanel;
+    face.raycastTarget = false;
+    GameObject& needle = make(s, "Tachometer Needle", &dial);
+    auto& nr = needle.AddComponent<RectTransform>();
+    nr.Place(kCentre, {0, 0}, {8, 62});
+    nr.pivot = {0.5f, 0.08f};
+    Image& needleImage = needle.AddComponent<Image>();
+    needleImage.color = UiLook::kNeedle;
+    needleImage.raycastTarget = false;
+    cam.BikeUI.tachometerNeedle = &needleImage;
+    cam.BikeUI.GearText = text(s, "Gear", &dial, kCentre, {0, -38}, {60, 40}, UiLook::kGear, true, "N");
+
+    // The bar is a child of its frame, pivoted at its left end: the bike camera scales it by the boost reserve.
+    GameObject& frame = placed(s, "Boost Frame", &dash, kBottomLeft, {0, 8}, {160, 22});
+    Image& back = frame.AddComponent<Image>();
+    back.color = UiLook::kPanel;
+    back.cornerRadius = 6;
+    back.raycastTarget = false;
+    GameObject& bar = make(s, "Boost Bar", &frame);
+    auto& br = bar.AddComponent<RectTransform>();
+    br.Stretch();
+    br.pivot = {0, 0.5f};
+    Image& boost = bar.AddComponent<Image>();
+    boost.color = UiLook::kBoost;
+    boost.cornerRadius = 6;
     boost.fillAmount = 1;
+    boost.raycastTarget = false;
     cam.BikeUI.barShiftGUI = &boost;
+    text(s, "Boost Label", &dash, kBottomLeft, {0, 34}, {160, 24}, UiLook::kLabel, true, "BOOST")->alignment =
+        TextAnchor::MiddleLeft;
 }
 
 void countdown(Scene& s, GameObject& root, LevelManager& lm) {
     // The digits sit in the frame, so hiding the frame at the start hides whichever digit is still up.
-    GameObject& frame = make(s, "Countdown", &root, false);
-    frame.AddComponent<Image>().sprite = "Countdown Frame";
+    GameObject& frame = placed(s, "Countdown", &root, kCentre, {0, 60}, {260, 260}, false);
+    Image& ring = frame.AddComponent<Image>();
+    ring.sprite = UiLook::kRound;
+    ring.color = UiLook::kPanel;
+    ring.raycastTarget = false;
     for (const char* digit : {"3", "2", "1"}) {
         GameObject& d = make(s, std::string("Countdown ") + digit, &frame, false);
-        d.AddComponent<Text>().text = digit;
+        d.AddComponent<RectTransform>().Stretch();
+        UiLook::apply(d.AddComponent<Text>(), UiLook::kCountdown).text = digit;
         lm.countDown.push_back(&d);
     }
     lm.countDown.push_back(&frame);
 }
 
 void standings(Scene& s, GameObject& canvas, LevelManager& lm) {
-    GameObject& table = make(s, "Standings", &canvas);
+    // Its own canvas above the level-complete panel, standing in the card's left half, so the table reads
+    // on the card once the race is decided.
+    GameObject& table = placed(s, "Standings", &canvas, kRight, {-UiLook::kStandingsRight, -20},
+                               {UiLook::kStandingsWidth, 5 * 56}, true);
+    table.GetComponent<RectTransform>()->pivot = {1, .5f};
+    table.AddComponent<Canvas>().sortingOrder = UiLook::kStandingsOrder;
+    const float w = UiLook::kStandingsWidth;
     for (int r = 1; r <= 5; ++r) {
-        GameObject& row = make(s, "Row " + std::to_string(r), &table);
-        lm.posCheck.push_back(text(s, "Name", &row, false));
-        lm.pointerInPanel.push_back(&make(s, "You Marker", &row, false));
-        lm.timersInPanel.push_back(text(s, "Time", &row, false));
-        lm.playerTimerInPanel.push_back(text(s, "Your Time", &row, false));
+        GameObject& row = placed(s, "Row " + std::to_string(r), &table, kTopLeft, {0, -56.0f * (r - 1)}, {w, 52});
+        Text* name = text(s, "Name", &row, kLeft, {24, 0}, {w - 184, 48}, UiLook::kRow, false);
+        name->alignment = TextAnchor::MiddleLeft;
+        lm.posCheck.push_back(name);
+        GameObject& marker = placed(s, "You Marker", &row, kLeft, {0, 0}, {10, 44}, false);
+        Image& m = marker.AddComponent<Image>();
+        m.color = UiLook::kAccent;
+        m.cornerRadius = 4;
+        lm.pointerInPanel.push_back(&marker);
+        Text* time = text(s, "Time", &row, kRight, {-8, 0}, {140, 48}, UiLook::kRow, false);
+        time->alignment = TextAnchor::MiddleRight;
+        lm.timersInPanel.push_back(time);
+        Text* yours = text(s, "Your Time", &row, kRight, {-8, 0}, {140, 48}, UiLook::kRow, false);
+        yours->alignment = TextAnchor::MiddleRight;
+        lm.playerTimerInPanel.push_back(yours);
     }
 }
 
@@ -97,29 +191,55 @@ void standings(Scene& s, GameObject& canvas, LevelManager& lm) {
 GamePlayHud::Made GamePlayHud::build(Scene& s, GamePlayManager& gpm, LevelManager& lm, BikeCamera& cam) {
     Made made;
     GameObject& canvas = make(s, "Main Canvas", nullptr);
+    canvas.AddComponent<Canvas>().sortingOrder = UiLook::kHudOrder;
+    canvas.AddComponent<RectTransform>();
     made.canvas = &canvas;
     gpm.mainCanvas = &canvas;
-    gpm.time->text = text(s, "Time Left", &canvas);
-    gpm.timeCompletion = text(s, "Elapsed", &canvas, true, "0:00");
-    gpm.RacePositionText = text(s, "Race Position", &canvas);
-    lm.PostitionText = text(s, "Position", &canvas);
-    lm.killText = text(s, "Kills", &canvas, true, "0");
-    gpm.rewardText = text(s, "Reward Message", &canvas);
-    GameObject& rankList = make(s, "Rank List", &canvas);
-    for (int i = 1; i <= 5; ++i) made.ranks.push_back(text(s, "Rank " + std::to_string(i), &rankList));
+
+    gpm.time->text = text(s, "Time Left", &canvas, kTop, {0, -24}, {320, 60}, UiLook::kBigNumber);
+    gpm.timeCompletion = text(s, "Elapsed", &canvas, kTop, {0, -86}, {240, 34}, UiLook::kLabel, true, "0:00");
+    gpm.RacePositionText = text(s, "Race Position", &canvas, kTopLeft, {44, -24}, {340, 60}, UiLook::kBigNumber);
+    gpm.RacePositionText->alignment = TextAnchor::MiddleLeft;
+    lm.PostitionText = text(s, "Position", &canvas, kTopLeft, {44, -86}, {200, 34}, UiLook::kLabel);
+    lm.PostitionText->alignment = TextAnchor::MiddleLeft;
+    lm.killText = text(s, "Kills", &canvas, kTopRight, {-144, -24}, {160, 60}, UiLook::kMedium, true, "0");
+    lm.killText->alignment = TextAnchor::MiddleRight;
+    gpm.rewardText = text(s, "Reward Message", &canvas, kTop, {0, -130}, {560, 34}, UiLook::kLabel);
+    GameObject& rankList = placed(s, "Rank List", &canvas, kTopLeft, {44, -128}, {280, 5 * 26});
+    for (int i = 1; i <= 5; ++i) {
+        Text* t = text(s, "Rank " + std::to_string(i), &rankList, kTopLeft, {0, -26.0f * (i - 1)}, {280, 26},
+                       UiLook::kSmall);
+        t->alignment = TextAnchor::MiddleLeft;
+        made.ranks.push_back(t);
+    }
     gauges(s, canvas, cam);
     controls(s, canvas, gpm, cam);
     standings(s, canvas, lm);
 
     GameObject& overlay = make(s, "Overlay", nullptr);
+    overlay.AddComponent<Canvas>().sortingOrder = UiLook::kOverlayOrder;
     countdown(s, overlay, lm);
-    GameObject& tutorial = make(s, "Tutorial", &overlay);
-    tutorial.AddComponent<Text>().text = "Hold the right pedal to ride, tilt with the arrows, boost when the bar is full";
-    button(s, tutorial, "Got It", [&gpm] { gpm.tutorail1End(); });
+    GameObject& tutorial = placed(s, "Tutorial", &overlay, kCentre, {0, -60}, {680, 200});
+    Image& card = tutorial.AddComponent<Image>();
+    card.sprite = UiLook::kCard;
+    card.color = UiLook::kPanel;
+    card.cornerRadius = 18;
+    GameObject& hint = placed(s, "Hint", &tutorial, kTop, {0, -16}, {620, 90});
+    UiLook::apply(hint.AddComponent<Text>(), UiLook::kBody).text =
+        "Hold the right pedal to ride, tilt with the arrows, boost when the bar is full";
+    GameObject& gotIt = placed(s, "Got It", &tutorial, kBottom, {0, 16}, {240, 64});
+    UiLook::styleButton(s, gotIt, "Got It", true);
+    gotIt.AddComponent<Button>().onClick.push_back([&gpm] { gpm.tutorail1End(); });
     gpm.tutorial1 = &tutorial;
 
     GameObject& map = make(s, "MiniMap Canvas", nullptr);
-    map.AddComponent<Image>().sprite = "MiniMap";
+    map.AddComponent<Canvas>().sortingOrder = UiLook::kMapOrder;
+    GameObject& frame = placed(s, "MiniMap", &map, kTopRight, {-44, -112}, {180, 180});
+    Image& mapImage = frame.AddComponent<Image>();
+    mapImage.sprite = UiLook::kMiniMap;
+    mapImage.color = UiLook::kPanel;
+    mapImage.cornerRadius = 12;
+    mapImage.raycastTarget = false;
     gpm.miniMapCanvas = &map;
     return made;
 }

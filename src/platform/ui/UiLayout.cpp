@@ -83,25 +83,35 @@ void UiLayout::rebuild(int w, int h) {
     widgets_.clear();
     watched_.clear();
 
-    std::vector<Canvas*> roots;
+    groups_.clear();
+    auto fw = static_cast<float>(w), fh = static_cast<float>(h);
     for (Scene* s : engine_.loadedScenes())
         for (auto& o : s->objects())
             if (o && !o->destroyed() && !o->transform().parent() && o->activeInHierarchy())
-                if (Canvas* c = shown<Canvas>(*o)) roots.push_back(c);
-    // Same sorting order: the one made first is drawn first.
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    auto fw = static_cast<float>(w), fh = static_cast<float>(h);
-    for (Canvas* c : roots) {
-        RectTransform::Frame frame = RectTransform::CanvasFrame(c->scaleFactorFor(fw, fh), fw, fh);
-        visit(c->gameObject(), frame, *c, 0.0f);
+                if (Canvas* c = shown<Canvas>(*o))
+                    groups_.push_back({c, RectTransform::CanvasFrame(c->scaleFactorFor(fw, fh), fw, fh), 0.0f, {}});
+    // Nested canvases found on the way join the list as groups of their own.
+    for (std::size_t i = 0; i < groups_.size(); ++i) {
+        Group g = std::move(groups_[i]);
+        visit(g.canvas->gameObject(), g.parent, g, g.rotation, !g.canvas->transform().parent());
+        groups_[i] = std::move(g);
     }
+    // Same sorting order: the one found first is drawn first.
+    std::stable_sort(groups_.begin(), groups_.end(),
+                     [](const Group& a, const Group& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
+    for (Group& g : groups_) widgets_.insert(widgets_.end(), g.widgets.begin(), g.widgets.end());
+    groups_.clear();
 }
 
-void UiLayout::visit(GameObject& o, const RectTransform::Frame& parent, const Canvas& canvas, float rotation) {
+void UiLayout::visit(GameObject& o, const RectTransform::Frame& parent, Group& group, float rotation, bool root) {
     if (!o.activeInHierarchy()) return;
+    if (!root && &o != &group.canvas->gameObject())
+        if (Canvas* nested = shown<Canvas>(o)) {
+            groups_.push_back({nested, parent, rotation, {}});
+            return;
+        }
     RectTransform::Frame frame = parent;
-    if (auto* rt = o.GetComponent<RectTransform>(); rt && &o != &canvas.gameObject()) {
+    if (auto* rt = o.GetComponent<RectTransform>(); rt && !root) {
         frame = rt->placeIn(parent);
         Vector3 s = o.transform().localScale();
         float turn = turnOf(o.transform());
@@ -122,11 +132,11 @@ void UiLayout::visit(GameObject& o, const RectTransform::Frame& parent, const Ca
         wdg.scale = std::fabs(frame.scale.y);
         wdg.rotation = rotation;
         wdg.pivotPoint = {frame.origin.x, static_cast<float>(height_) - frame.origin.y};
-        wdg.canvas = &canvas;
-        widgets_.push_back(wdg);
+        wdg.canvas = group.canvas;
+        group.widgets.push_back(wdg);
     }
     Transform& t = o.transform();
-    for (int i = 0, n = t.childCount(); i < n; ++i) visit(t.GetChild(i)->gameObject(), frame, canvas, rotation);
+    for (int i = 0, n = t.childCount(); i < n; ++i) visit(t.GetChild(i)->gameObject(), frame, group, rotation, false);
 }
 
 const UiLayout::Widget* UiLayout::find(const GameObject& object) {

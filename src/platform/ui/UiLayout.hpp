@@ -1,7 +1,8 @@
 #pragma once
 /// The screen UI of the loaded scenes as the player sees it: every shown widget with its screen rect, in
-/// draw order (root canvases by sorting order, lowest first; inside a canvas, hierarchy order, a parent
-/// before its children), and what a press at a screen point lands on.
+/// draw order (canvases by sorting order, lowest first; inside a canvas, hierarchy order, a parent before
+/// its children), and what a press at a screen point lands on. A canvas nested in another is laid out in
+/// its parent's rect but drawn (and hit) in its own sorting order, as a part that must stay on top.
 ///
 /// The list is kept between frames and worked out again only when something it depends on changed: the
 /// screen size, the hierarchy or an object's activation (`Transform::hierarchyGeneration`), a component
@@ -80,11 +81,18 @@ private:
     };
     bool stale(int w, int h) const;
     void rebuild(int w, int h);
-    void visit(GameObject& o, const RectTransform::Frame& parent, const Canvas& canvas, float rotation);
+    struct Group {
+        Canvas* canvas;
+        RectTransform::Frame parent;
+        float rotation;
+        std::vector<Widget> widgets;
+    };
+    void visit(GameObject& o, const RectTransform::Frame& parent, Group& group, float rotation, bool root);
 
     Engine& engine_;
     std::vector<Widget> widgets_;
     std::vector<Watched> watched_;
+    std::vector<Group> groups_;
     std::uint64_t hierarchyGen_ = ~0ull, listenersGen_ = ~0ull;
     int width_ = -1, height_ = -1;
     std::uint64_t rebuilds_ = 0;
