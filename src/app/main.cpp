@@ -98,6 +98,7 @@ int runPlay(const CommandLine& cl) {
     configureServices(cl);
     eng::Debug::setEcho(true, cl.log ? eng::LogLevel::Info : eng::LogLevel::Warning);
     if (!cl.headless) std::puts("play: no desktop window in this build yet; playing headless");
+    UiDumpSchedule dumps(engine, cl);
     PlayRunner runner(engine, {cl.seed, cl.clock});
     int status = runner.run(*script, [](const std::string& line) {
         std::printf("%s\n", line.c_str());
@@ -105,6 +106,11 @@ int runPlay(const CommandLine& cl) {
     });
     std::printf("play: %s; %.1f s of game time in %.2f s\n", status == 0 ? "every step held" : "stopped",
                 runner.gameSeconds, runner.wallSeconds);
+    std::string problems;
+    if (!dumps.finish(problems)) {
+        std::fprintf(stderr, "mudsnow: %s", problems.c_str());
+        return status != 0 ? status : 4;
+    }
     return status;
 }
 

@@ -42,6 +42,7 @@
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Slider.hpp"
 #include "race/GamePlayManager.hpp"
 #include "scenes/GamePlayScene.hpp"
@@ -183,13 +184,19 @@ void CombatBuilder::armPlayer(GameObject& bike) {
 
 void CombatBuilder::healthPips(GameObject& canvas) {
     if (!armed_) return;
+    // A row of pips under the rank list, top left with the player's other standing.
     GameObject& group = make(s, "Health", &canvas);
+    group.AddComponent<RectTransform>().Place({0, 1}, {44, -268}, {5 * 42.0f, 22});
     UserHealth& pips = group.AddComponent<UserHealth>();
     pips.gpm = &gpm;
     GameObject** slots[5] = {&pips.health1, &pips.health2, &pips.health3, &pips.health4, &pips.health5};
     for (int i = 0; i < c.healthPips; ++i) {
         GameObject& pip = make(s, "Health " + std::to_string(i + 1), &group);
-        pip.AddComponent<Image>().color = {0.85f, 0.15f, 0.15f, 1};
+        pip.AddComponent<RectTransform>().Place({0, .5f}, {42.0f * i, 0}, {36, 22});
+        Image& img = pip.AddComponent<Image>();
+        img.color = {0.85f, 0.15f, 0.15f, 1};
+        img.cornerRadius = 6;
+        img.raycastTarget = false;
         *slots[i] = &pip;
     }
 }
