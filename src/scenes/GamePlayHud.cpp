@@ -6,9 +6,9 @@
 // Layout on the 1280x720 reference canvas, as a designer lays it out for thumbs on glass: place and rank
 // list top left, the clocks top centre, kills and pause top right with the minimap under them, speed,
 // gear, tachometer and boost above the pedals at the bottom right, steering and the hand brake at the
-// bottom left, the small one-shot buttons at the bottom centre. Every widget keeps 3 % of the screen
-// from the edges (44 units across, enough on a 19.5:9 phone; 24 up and down), and each corner group is
-// anchored to its own corner, so a wide phone only pulls the groups apart.
+// bottom left, the small one-shot buttons at the bottom centre (above a banner's strip). Every widget
+// keeps 3 % of the screen from the edges (44 units across, enough on a 19.5:9 phone; 24 up and down),
+// and each corner group is anchored to its own corner, so a wide phone only pulls the groups apart.
 
 #include <string>
 
@@ -95,9 +95,9 @@ void controls(Scene& s, GameObject& canvas, GamePlayManager& gpm, BikeCamera& ca
           [&cam] { cam.BikeShift(false); });
     pedal(s, pad, "HandBrake", "STOP", kBottomLeft, {44, 170}, {130, 84}, [&cam] { cam.BikeHandBrake(true); },
           [&cam] { cam.BikeHandBrake(false); });
-    button(s, pad, "Reset", "RESET", kBottom, {-92, 24}, {76, 76}, [&cam] { cam.RestBike(); });
-    button(s, pad, "Camera", "CAM", kBottom, {0, 24}, {76, 76}, [&cam] { cam.CameraSwitch(); });
-    button(s, pad, "Steering", "TILT", kBottom, {92, 24}, {76, 76}, [&gpm] { gpm.changeControls(); });
+    button(s, pad, "Reset", "RESET", kBottom, {-92, 70}, {76, 76}, [&cam] { cam.RestBike(); });
+    button(s, pad, "Camera", "CAM", kBottom, {0, 70}, {76, 76}, [&cam] { cam.CameraSwitch(); });
+    button(s, pad, "Steering", "TILT", kBottom, {92, 70}, {76, 76}, [&gpm] { gpm.changeControls(); });
     button(s, canvas, "Pause", "II", kTopRight, {-44, -24}, {80, 80}, [&gpm] { gpm.pauseGame(); });
 }
 

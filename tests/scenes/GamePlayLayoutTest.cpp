@@ -8,6 +8,8 @@
 #include "platform/core/Engine.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
+#include "platform/sdk/AdOverlay.hpp"
+#include "platform/sdk/SdkRuntime.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiDriver.hpp"
@@ -185,6 +187,48 @@ TEST_F(GamePlayLayoutTest, HoldingTheThrottlePedalWithTheMouseRidesAndLettingGoS
     float released = bike->speed;
     seconds(2);
     EXPECT_LT(bike->speed, released);
+}
+
+}  // namespace
+
+namespace {
+
+// A full-screen advert from the simulated network lies over the whole race UI until its time is up or
+// the viewer closes it.
+TEST_F(GamePlayLayoutTest, AFullScreenAdvertTakesEveryPressUntilItIsGone) {
+    seconds(4);
+    UiDriver::press("Got It");
+    auto& rt = SdkRuntime::get();
+    auto show = [&rt](double length) {
+        SdkRuntime::Showing s;
+        s.ad = {"primary", "interstitial", "test-unit", 0};
+        s.length = length;
+        s.quitAfter = length;
+        return rt.putOnScreen(std::move(s));
+    };
+    ASSERT_TRUE(show(2.0));
+    Vector2 pause = UiDriver::rectOf("Main Canvas/Pause").center();
+    EXPECT_EQ(UiDriver::pressAt(pause), "");
+    EXPECT_FALSE(UiDriver::isShown("Pause Panel"));
+    auto parts = AdOverlay::parts(rt, Screen::width, Screen::height);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].kind, AdOverlay::Part::Kind::FullScreen);
+    EXPECT_EQ(parts[1].text, "2");  // the countdown
+    seconds(2.1);
+    EXPECT_FALSE(rt.onScreen());
+    EXPECT_TRUE(AdOverlay::parts(rt, Screen::width, Screen::height).empty());
+    EXPECT_EQ(UiDriver::pressAt(pause), "Main Canvas/Pause");
+    EXPECT_TRUE(UiDriver::isShown("Pause Panel"));
+    UiDriver::press("Resume");
+
+    // Closed by its close button long before its end.
+    ASSERT_TRUE(show(30.0));
+    Rect close = AdOverlay::parts(rt, Screen::width, Screen::height).back().rect;
+    EXPECT_EQ(UiDriver::pressAt(pause), "");
+    EXPECT_EQ(UiDriver::pressAt(close.center()), "");
+    engine.step(1.0 / 60);
+    EXPECT_FALSE(rt.onScreen());
+    EXPECT_EQ(UiDriver::pressAt(pause), "Main Canvas/Pause");
 }
 
 }  // namespace

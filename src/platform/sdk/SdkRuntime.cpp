@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/core/Application.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/sdk/AdOverlay.hpp"
 #include "platform/sdk/PrimaryNetwork.hpp"
 #include "platform/sdk/SecondaryNetwork.hpp"
+#include "platform/ui/EventSystem.hpp"
 
 // Determinism: every report has a due time on the services' clock and a sequence number; a frame start
 // raises the due ones in (time, sequence) order and waits for each one handed to the worker, so the same
@@ -33,9 +36,16 @@ SdkRuntime::SdkRuntime(Scene&) : engine_(Engine::current()), settings_(SdkSettin
     primary_ = std::make_unique<PrimaryNetwork>(*this);
     secondary_ = std::make_unique<SecondaryNetwork>(*this);
     hook_ = engine_.addFrameStartHook([this] { pump(); });
+    // Adverts lie over every canvas: they are asked about a press before any widget.
+    engine_.service<EventSystem>().addCover("adverts", [this](Vector2 point, bool down) {
+        return AdOverlay::press(*this, point, down, eng::Screen::width, eng::Screen::height);
+    });
 }
 
-SdkRuntime::~SdkRuntime() { engine_.removeFrameStartHook(hook_); }
+SdkRuntime::~SdkRuntime() {
+    engine_.removeFrameStartHook(hook_);
+    engine_.service<EventSystem>().removeCover("adverts");
+}
 
 SdkRuntime& SdkRuntime::get() { return Engine::current().persistentScene().system<SdkRuntime>(); }
 
