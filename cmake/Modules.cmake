@@ -18,7 +18,8 @@ ms_library(ms_race     DIRS race scenery DEPS ms_state ms_physics ms_ads ms_bike
 ms_library(ms_combat   DIRS combat DEPS ms_race ms_kits ms_opponents)
 # Menus share only the state with the race: they cannot include its components.
 ms_library(ms_menus    DIRS menus DEPS ms_state ms_ads ms_kits)
-ms_library(ms_scenes   DIRS scenes DEPS ms_race ms_combat ms_menus)
+ms_library(ms_replay   DIRS replay DEPS ms_race)
+ms_library(ms_scenes   DIRS scenes DEPS ms_race ms_combat ms_menus ms_replay)
 # The desktop front end (window, renderer, models, audio output, input capture): linked only by the desktop
 # executable, its tests and the model tool, never by game code or the headless test programs.
 ms_library(ms_render  DIRS platform/render DEPS ms_core SDL2::SDL2 TinyGLTF::TinyGLTF)
@@ -53,6 +54,7 @@ ms_tests(test_app   DIRS app DEPS ms_app)
 target_compile_definitions(test_app PRIVATE MUDSNOW_EXE="$<TARGET_FILE:mudsnow>")
 add_dependencies(test_app mudsnow)
 ms_tests(test_render DIRS platform/render DEPS ms_render ms_scenes)
+ms_tests(test_replay DIRS replay DEPS ms_app)
 
 # Authoring tool: writes the track files of data/tracks/ (the game reads only those files).
 file(GLOB trackgen_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/trackgen/*.cpp)

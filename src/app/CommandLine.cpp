@@ -40,6 +40,13 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             cl.command = Command::Race;
         } else if (c == "play") {
             cl.command = Command::Play;
+        } else if (c == "replay") {
+            cl.command = Command::Replay;
+            if (i >= args.size() || args[i].starts_with("-")) {
+                error = "replay needs the replay file to play";
+                return std::nullopt;
+            }
+            cl.replayFile = args[i++];
         } else if (c == "help") {
             cl.command = Command::Help;
         } else {
@@ -96,6 +103,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             cl.clock = t;
+        } else if (a == "--record" || a == "--chart") {
+            if (!value(a == "--record" ? cl.record : cl.chart)) return std::nullopt;
         } else if (a == "--autopilot") {
             cl.autopilot = true;
         } else if (a == "--json") {
@@ -141,6 +150,14 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         error = "play needs --script FILE";
         return std::nullopt;
     }
+    if (!cl.record.empty() && cl.command != Command::Race) {
+        error = "--record goes with race";
+        return std::nullopt;
+    }
+    if (!cl.chart.empty() && cl.command != Command::Race && cl.command != Command::Replay) {
+        error = "--chart goes with race or replay";
+        return std::nullopt;
+    }
     return cl;
 }
 
@@ -154,6 +171,7 @@ std::string CommandLine::usage() {
            "                  race --mode M --level L [--bike B] [--rider R] [--autopilot] [--json]\n"
            "  play          the game from the splash screen, driven by a script of steps:\n"
            "                  play [--headless] --script FILE [--seed S] [--clock T]\n"
+           "  replay FILE   a recorded race played back exactly: replay FILE [--headless] [--json] [--chart F]\n"
            "  help          this text\n"
            "\n"
            "options:\n"
@@ -166,6 +184,8 @@ std::string CommandLine::usage() {
            "  --rider R     race: rider 1 to 10 (default 1)\n"
            "  --autopilot   race: the autopilot rides the player's bike\n"
            "  --json        race: print the result as one JSON object\n"
+           "  --record FILE race: write the race to FILE as a replay\n"
+           "  --chart FILE  race, replay: draw the race as an SVG picture (track, lines by speed, places)\n"
            "  --log         race: echo the game's developer log to stderr (otherwise only warnings and errors)\n"
            "  --script FILE play: the script to play (its steps are described in the README)\n"
            "  --clock T     play: the daily-reward calendar's time at launch, seconds since 1970-01-01 UTC\n"

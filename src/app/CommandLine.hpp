@@ -6,7 +6,7 @@
 #include <vector>
 
 struct CommandLine {
-    enum class Command { Game, Demo, Race, Play, Help, Version };
+    enum class Command { Game, Demo, Race, Play, Replay, Help, Version };
     Command command = Command::Game;
     // race: the choices a player makes in the menus (0 = not given; the race then uses the default).
     int mode = 0;       ///< --mode 1 (muddy) or 2 (snow)
@@ -29,6 +29,9 @@ struct CommandLine {
         double at = 0;
     };
     std::vector<UiDumpRequest> uiDumps;
+    std::string record;      ///< race: --record FILE writes the race as a replay
+    std::string chart;       ///< race, replay: --chart FILE.svg draws the race
+    std::string replayFile;  ///< replay: the recording to play
 
     /// Reads the arguments; on a usage error returns nothing and sets `error`.
     static std::optional<CommandLine> parse(const std::vector<std::string>& args, std::string& error);

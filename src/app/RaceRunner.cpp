@@ -4,6 +4,7 @@
 // frames (never inside it), so running with or without it gives the same race. The finishing order is
 // read from the finish line's own record of who crossed, the times from each racer's clock.
 
+#include <bit>
 #include <chrono>
 #include <cstdio>
 
@@ -25,6 +26,10 @@
 #include "race/TrackPoint.hpp"
 #include "race/WaypointsManager.hpp"
 #include "race/enemyTimer.hpp"
+#include "platform/core/Paths.hpp"
+#include "replay/RaceObserver.hpp"
+#include "replay/ReplayPlayer.hpp"
+#include "replay/ReplayRecorder.hpp"
 #include "scenes/GamePlayScene.hpp"
 #include "scenes/GameScenes.hpp"
 #include "state/GameConstants.hpp"
@@ -163,7 +168,7 @@ void RaceRunner::setUp() {
     GameConstants::activeLevel = options_.level;
     GameConstants::activeCharacter = options_.bike;
     GameConstants::activePlayer = options_.rider;
-    eng::PlayerPrefs::SetString(GameConstants::playerName, "Me");
+    eng::PlayerPrefs::SetString(GameConstants::playerName, options_.playerName);
     eng::PlayerPrefs::Save();
     GameScenes::registerAll(engine_);
     eng::Application::runStartHooks();
@@ -188,11 +193,44 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     if (options_.autopilot)
         if (auto* pilot = eng::Object::FindObjectOfType<Autopilot>()) pilot->setEnabled(true);
 
+    // Recording and playing back sit on the bike's input seam and on the frames; the observer only looks.
+    BikeInputSeam& seam = BikeInputSeam::get();
+    std::optional<ReplayRecorder> recorder;
+    std::optional<ReplayPlayer> player;
+    if (options_.playback)
+        player.emplace(*options_.playback, seam);
+    else if (options_.record)
+        recorder.emplace(seam);
+    std::optional<RaceObserver> observer;
+    if (options_.record || options_.chart) observer.emplace();
+    bool ranOut = false;
+    auto frame = [&] {
+        double dt = HeadlessRunner::kFrame;
+        if (player) {
+            // A frozen game takes no recorded time; anything else plays the next recorded frame.
+            if (engine_.clock().timeScale > 0) {
+                std::optional<double> next = player->nextFrame();
+                if (!next) return !(ranOut = true);
+                dt = *next;
+            }
+        } else if (recorder) {
+            const auto& c = engine_.clock();
+            recorder->frame(dt, c.timeScale, c.maximumDeltaTime);
+        }
+        engine_.step(dt);
+        if (observer) observer->observe();
+        return true;
+    };
+
     Watch w;
     w.say = &say;
-    engine_.step(HeadlessRunner::kFrame);
+    frame();
     auto row = LevelTable::get().row(options_.mode, options_.level);
     w.attach(row ? row->track : -1);
+    if (observer) {
+        observer->attach(row ? row->track : -1);
+        observer->observe();
+    }
     char line[160];
     std::snprintf(line, sizeof line, "race: mode %d level %d, bike %d, rider %d, seed %llu, time limit %s",
                   options_.mode, options_.level, options_.bike, options_.rider,
@@ -205,8 +243,15 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
                       .c_str());
     say(line);
     say("countdown: 3, 2, 1 ...");
+    // Whole frames only, so the count (and with it the run) depends on nothing but the inputs.
     const double cap = LevelTable::get().timeLimit(options_.level) + kGrace + kRunOn;
-    runner.run(cap, [&] { return w.poll(); });
+    const long frames = static_cast<long>(cap / HeadlessRunner::kFrame + 0.5);
+    for (long n = 0; n < frames && !engine_.quitting(); ++n) {
+        if (w.poll()) break;
+        if (options_.beforeFrame) options_.beforeFrame(n);
+        if (!frame()) break;
+    }
+    if (player) ranOut = ranOut || player->overran();
 
     r.decided = w.won || w.lost;
     r.won = w.won;
@@ -214,7 +259,9 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     if (w.finish)
         for (int i = 0; i < w.finish->count; ++i)
             if (eng::GameObject* racer = w.finish->EnteredPlayers[i].get()) {
-                Standing st{i + 1, w.nameOf(*racer), w.timeOf(*racer), racer->CompareTag("Player")};
+                auto* clock = racer->GetComponent<enemyTimer>();
+                Standing st{i + 1, w.nameOf(*racer), w.timeOf(*racer), clock ? clock->timeCheck : 0.0f,
+                            racer->CompareTag("Player")};
                 if (st.player) r.place = st.place;
                 r.standings.push_back(st);
             }
@@ -230,9 +277,71 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     r.progressNote = r.progressSaved ? "" : eng::PlayerPrefs::store().notPersistentReason();
     if (!r.progressSaved && r.progressNote.empty()) r.progressNote = "the last save failed";
     r.simulatedSeconds = eng::Time::timeSinceLevelLoad();
+    r.playbackRanOut = ranOut;
+    if (observer && options_.chart) {
+        RaceChart chart;
+        char title[120];
+        std::snprintf(title, sizeof title, "mode %d level %d, bike %d, seed %llu", options_.mode, options_.level,
+                      options_.bike, static_cast<unsigned long long>(options_.seed));
+        chart.title = title;
+        chart.track = observer->track;
+        chart.racers = observer->racers;
+        r.chart = std::move(chart);
+    }
+    if (recorder) {
+        ReplayFile f = recording(r);
+        f.frames = std::move(recorder->frames);
+        f.inputs = std::move(recorder->inputs);
+        f.checkpointTimes = observer->checkpointTimes;
+        f.ghost = observer->ghost;
+        r.replay = std::move(f);
+    }
     engine_.quit();
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     return r;
+}
+
+ReplayFile RaceRunner::recording(const Result& r) const {
+    ReplayFile f;
+    f.gameVersion = MUDSNOW_VERSION;
+    f.dataFingerprint = ReplayFile::fingerprintOf(eng::Paths::contentDir());
+    f.seed = options_.seed;
+    f.mode = options_.mode;
+    f.level = options_.level;
+    f.bike = options_.bike;
+    f.rider = options_.rider;
+    f.autopilot = options_.autopilot;
+    f.playerName = eng::PlayerPrefs::GetString(GameConstants::playerName, "You");
+    f.outcome = !r.decided ? ReplayFile::Outcome::None : r.won ? ReplayFile::Outcome::Won : ReplayFile::Outcome::Lost;
+    f.place = r.place.value_or(0);
+    f.raceSeconds = r.decidedAt >= 0 ? r.decidedAt : r.simulatedSeconds;
+    for (const Standing& s : r.standings) f.standings.push_back({s.name, s.time, s.seconds, s.player});
+    return f;
+}
+
+std::string RaceRunner::differences(const ReplayFile& recorded, const Result& played) {
+    std::string out;
+    auto add = [&](const std::string& what) { out += (out.empty() ? "" : "; ") + what; };
+    if (played.playbackRanOut) add("the race ran on past the end of its recording");
+    ReplayFile::Outcome outcome = !played.decided ? ReplayFile::Outcome::None
+                                  : played.won    ? ReplayFile::Outcome::Won
+                                                  : ReplayFile::Outcome::Lost;
+    if (outcome != recorded.outcome) add("a different outcome");
+    if (played.place.value_or(0) != recorded.place) add("a different place");
+    if (played.standings.size() != recorded.standings.size()) {
+        add(std::to_string(played.standings.size()) + " finishers instead of " +
+            std::to_string(recorded.standings.size()));
+    } else {
+        for (std::size_t i = 0; i < played.standings.size(); ++i) {
+            const Standing& p = played.standings[i];
+            const ReplayStanding& q = recorded.standings[i];
+            if (p.name != q.name || p.player != q.player)
+                add(ordinal(int(i) + 1) + " is " + p.name + ", recorded " + q.name);
+            else if (std::bit_cast<std::uint32_t>(p.seconds) != std::bit_cast<std::uint32_t>(q.seconds))
+                add(p.name + " finished in " + std::to_string(p.seconds) + " s, recorded " + std::to_string(q.seconds));
+        }
+    }
+    return out;
 }
 
 std::string RaceRunner::report(const Result& r) const {
@@ -277,7 +386,8 @@ nlohmann::json RaceRunner::json(const Result& r) const {
     j["place"] = r.place ? nlohmann::json(*r.place) : nlohmann::json(nullptr);
     j["standings"] = nlohmann::json::array();
     for (const Standing& s : r.standings)
-        j["standings"].push_back({{"place", s.place}, {"name", s.name}, {"time", s.time}, {"player", s.player}});
+        j["standings"].push_back(
+            {{"place", s.place}, {"name", s.name}, {"time", s.time}, {"seconds", s.seconds}, {"player", s.player}});
     j["opponents"] = nlohmann::json::array();
     for (const Opponent& o : r.opponents)
         j["opponents"].push_back(

@@ -11,6 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "replay/RaceChart.hpp"
+#include "replay/ReplayFile.hpp"
+
 namespace eng {
 class Engine;
 }
@@ -21,11 +24,18 @@ public:
         int mode = 1, level = 1, bike = 1, rider = 1;
         std::uint64_t seed = 1;
         bool autopilot = false;
+        std::string playerName = "Me";        ///< the name the main menu would have stored
+        bool record = false;                  ///< keep the race as a replay in the result
+        bool chart = false;                   ///< keep what a chart of the race needs in the result
+        const ReplayFile* playback = nullptr; ///< play this recording's frames and inputs instead of riding
+        /// Called before each frame with the frames run so far (tests use it to act in the middle of a race).
+        std::function<void(long frame)> beforeFrame;
     };
     struct Standing {
         int place = 0;
         std::string name;
         std::string time;  ///< "m:ss" as the racer's clock shows it
+        float seconds = 0; ///< the racer's clock exactly
         bool player = false;
     };
     struct Opponent {
@@ -47,6 +57,10 @@ public:
         std::string progressNote;    ///< why it is not, when the store is kept in memory
         double decidedAt = -1;  ///< race time at which the result was shown
         double simulatedSeconds = 0, wallSeconds = 0;
+        std::optional<ReplayFile> replay;  ///< with `record`
+        std::optional<RaceChart> chart;    ///< with `chart`
+        /// Playing back: the race wanted more frames or inputs than were recorded.
+        bool playbackRanOut = false;
     };
 
     RaceRunner(eng::Engine& engine, Options options);
@@ -55,12 +69,15 @@ public:
 
     /// The result as a person reads it: the standings table and the outcome.
     std::string report(const Result& r) const;
+    /// How a played-back race's result differs from what was recorded (empty when it is the same).
+    static std::string differences(const ReplayFile& recorded, const Result& played);
     /// The result as one JSON object.
     nlohmann::json json(const Result& r) const;
 
 private:
     struct Watch;
     void setUp();
+    ReplayFile recording(const Result& r) const;
     Options options_;
     eng::Engine& engine_;
 };

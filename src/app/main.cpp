@@ -8,15 +8,18 @@
 #include "app/HeadlessRunner.hpp"
 #include "app/PlayRunner.hpp"
 #include "app/PlayScript.hpp"
+#include "app/PrivateDataDir.hpp"
 #include "app/RaceRunner.hpp"
 #include "app/UiDumpSchedule.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/DataFile.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/Paths.hpp"
 #include "platform/sdk/SdkRuntime.hpp"
 #include "platform/sdk/SdkSettings.hpp"
 #include "scenes/DemoScene.hpp"
+#include "replay/ReplayFile.hpp"
 #include "state/GameConstants.hpp"
 
 // Under the sanitizers (test builds) a fault the sanitizer finds, a stack overflow included, exits with its
@@ -61,30 +64,104 @@ int runDemo(const CommandLine& cl) {
     return 0;
 }
 
-int runRace(const CommandLine& cl) {
-    eng::Engine engine;
-    configureServices(cl);
+void quietLog(const CommandLine& cl) {
     // Progress lines go to stdout; with --json only the result does, and the log stays off. Otherwise the
     // developer log would drown the race in its chatter: only warnings and errors, unless --log asks.
     if (cl.json)
         eng::Debug::setEcho(false);
     else
         eng::Debug::setEcho(true, cl.log ? eng::LogLevel::Info : eng::LogLevel::Warning);
+}
+
+/// Writes what the race asked to keep, after its result has been printed; a place that cannot be written
+/// is said plainly and makes the exit status 4, the race itself having run.
+int writeOutputs(const CommandLine& cl, const RaceRunner::Result& r, nlohmann::json* j) {
+    int status = 0;
+    auto written = [&](const char* what, const std::string& file, const std::optional<std::string>& error) {
+        if (error) {
+            std::fprintf(stderr, "mudsnow: %s\n", error->c_str());
+            status = 4;
+        } else if (!cl.json) {
+            std::printf("%s written to %s\n", what, file.c_str());
+        }
+        if (j) (*j)[what] = error ? nlohmann::json{{"file", file}, {"error", *error}} : nlohmann::json{{"file", file}};
+    };
+    if (!cl.record.empty() && r.replay) written("replay", cl.record, r.replay->save(cl.record));
+    if (!cl.chart.empty() && r.chart) written("chart", cl.chart, r.chart->save(cl.chart));
+    return status;
+}
+
+int finish(const CommandLine& cl, RaceRunner& runner, const RaceRunner::Result& r, nlohmann::json extra = {}) {
+    nlohmann::json j;
+    if (cl.json) {
+        j = runner.json(r);
+        for (auto& [k, v] : extra.items()) j[k] = v;
+    } else {
+        std::fputs(runner.report(r).c_str(), stdout);
+    }
+    int status = writeOutputs(cl, r, cl.json ? &j : nullptr);
+    if (cl.json) std::printf("%s\n", j.dump().c_str());
+    std::fflush(stdout);
+    return status ? status : r.decided ? 0 : 3;
+}
+
+int runRace(const CommandLine& cl) {
+    eng::Engine engine;
+    configureServices(cl);
+    quietLog(cl);
     UiDumpSchedule dumps(engine, cl);
-    RaceRunner runner(engine, {cl.mode, cl.level, cl.bike, cl.rider, cl.seed, cl.autopilot});
+    RaceRunner::Options o{cl.mode, cl.level, cl.bike, cl.rider, cl.seed, cl.autopilot};
+    o.record = !cl.record.empty();
+    o.chart = !cl.chart.empty();
+    RaceRunner runner(engine, o);
     RaceRunner::Result r = runner.run([&](const std::string& line) {
         if (!cl.json) std::printf("%s\n", line.c_str());
     });
-    if (cl.json)
-        std::printf("%s\n", runner.json(r).dump().c_str());
-    else
-        std::fputs(runner.report(r).c_str(), stdout);
+    int status = finish(cl, runner, r);
     std::string problems;
     if (!dumps.finish(problems)) {
         std::fprintf(stderr, "mudsnow: %s", problems.c_str());
         return 4;
     }
-    return r.decided ? 0 : 3;
+    return status;
+}
+
+int runReplay(const CommandLine& cl) {
+    ReplayFile::Decoded loaded = ReplayFile::load(cl.replayFile);
+    if (auto* e = std::get_if<ReplayFile::Error>(&loaded)) {
+        std::fprintf(stderr, "mudsnow: %s: refused: %s\n", cl.replayFile.c_str(), e->reason.c_str());
+        return 5;
+    }
+    const ReplayFile& rec = std::get<ReplayFile>(loaded);
+    if (auto why = rec.incompatibility(MUDSNOW_VERSION, ReplayFile::fingerprintOf(eng::Paths::contentDir()))) {
+        std::fprintf(stderr, "mudsnow: %s: %s\n", cl.replayFile.c_str(), why->c_str());
+        return 5;
+    }
+    if (!cl.headless && !cl.json)
+        std::puts("replay: no window in this build; playing headless");
+    // A replay is watched, not raced: it runs against a save of its own, so it pays no coins and unlocks
+    // nothing in the player's.
+    PrivateDataDir scratch;
+    eng::Engine engine;
+    configureServices(cl);
+    quietLog(cl);
+    RaceRunner::Options o{rec.mode, rec.level, rec.bike, rec.rider, rec.seed, false};
+    o.playerName = rec.playerName;
+    o.playback = &rec;
+    o.chart = !cl.chart.empty();
+    RaceRunner runner(engine, o);
+    RaceRunner::Result r = runner.run([&](const std::string& line) {
+        if (!cl.json) std::printf("%s\n", line.c_str());
+    });
+    std::string differs = RaceRunner::differences(rec, r);
+    if (!cl.json) {
+        if (differs.empty())
+            std::puts("replay: played to the recorded result");
+        else
+            std::printf("replay: did NOT play to the recorded result: %s\n", differs.c_str());
+    }
+    int status = finish(cl, runner, r, {{"matchesRecording", differs.empty()}, {"difference", differs}});
+    return status ? status : differs.empty() ? (r.decided ? 0 : 3) : 6;
 }
 
 int runPlay(const CommandLine& cl) {
@@ -140,6 +217,8 @@ int main(int argc, char** argv) {
                 return runRace(*cl);
             case CommandLine::Command::Play:
                 return runPlay(*cl);
+            case CommandLine::Command::Replay:
+                return runReplay(*cl);
             case CommandLine::Command::Game:
                 // The desktop front end comes later; until then the game's main job is the headless demo.
                 std::puts("mudsnow: no desktop front end in this build yet; running the headless demo");

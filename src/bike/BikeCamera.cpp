@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bike/BikeControl.hpp"
+#include "bike/BikeInputs.hpp"
 #include "bike/PoliceLights.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/SceneManager.hpp"
@@ -19,7 +20,6 @@ using namespace eng;
 
 namespace {
 // The reset lifts the bike with one physics step of this force.
-constexpr float kResetLift = 500000.0f;
 constexpr float kResetCooldown = 2.0f;
 }  // namespace
 
@@ -149,8 +149,10 @@ void BikeCamera::RestBike() {
     if (restTime != 0.0f) return;
     if (!myRigidbody) bind();
     if (!myRigidbody) return;
-    myRigidbody->AddForce(Vector3::up() * kResetLift);
-    myRigidbody->MoveRotation(Quaternion::Euler(0.0f, transform().eulerAngles().y, 0.0f));
+    // The bike takes the reset at its next physics step, as one of that step's inputs.
+    BikeInputSeam& seam = BikeInputSeam::get();
+    seam.resetAsked = true;
+    seam.resetHeading = transform().eulerAngles().y;
     restTime = kResetCooldown;
 }
 

@@ -137,9 +137,11 @@ void BikeControl::setUpColliders() {
 
 void BikeControl::FixedUpdate() {
     if (!myRigidbody) return;
+    const BikeInputs in = takeInputs();
+    if (in.reset) resetBody(in.resetHeading);
     speed = myRigidbody->velocity().magnitude() * kSpeedFactor;
     setBodyMode();
-    readControls();
+    applyInputs(in);
     updateBrakeLights();
     if (bikeSetting.automaticGear) automaticGearbox();
     handleReverse();
@@ -175,16 +177,54 @@ void BikeControl::setCenterOfMass(Vector3 local) {
     if (myRigidbody->centerOfMass() != local) myRigidbody->setCenterOfMass(local);
 }
 
-void BikeControl::readControls() {
+BikeInputSeam& BikeInputSeam::get() { return eng::Engine::current().service<BikeInputSeam>(); }
+
+BikeInputs BikeControl::gatherInputs() const {
+    BikeInputs in;
+    in.touch = controlMode == ControlMode::touch;
+    if (!activeControl) return in;
+    if (in.touch) {
+        float fwd = controlValue(accelFwd);
+        in.accel = fwd != 0.0f ? fwd : controlValue(accelBack);
+        in.steer = controlValue(steerAmount);
+        in.brake = brake;
+        in.shift = shift;
+        return in;
+    }
+    in.steer = controlValue(Input::GetAxis("Horizontal"));
+    in.accel = controlValue(Input::GetAxis("Vertical"));
+    in.brake = Input::GetButton("Jump");
+    in.shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+    return in;
+}
+
+BikeInputs BikeControl::takeInputs() {
+    BikeInputs in = gatherInputs();
+    BikeInputSeam& seam = BikeInputSeam::get();
+    in.reset = seam.resetAsked;
+    in.resetHeading = seam.resetHeading;
+    seam.resetAsked = false;
+    if (seam.tap) seam.tap->step(in);
+    return in;
+}
+
+void BikeControl::resetBody(float heading) {
+    if (!std::isfinite(heading)) return;
+    myRigidbody->AddForce(Vector3::up() * kResetLift);
+    myRigidbody->MoveRotation(Quaternion::Euler(0.0f, heading, 0.0f));
+}
+
+void BikeControl::applyInputs(const BikeInputs& in) {
     if (!activeControl) {
         accel = steer = 0.0f;
         shift = brake = false;
         return;
     }
-    if (controlMode == ControlMode::touch) {
-        float fwd = controlValue(accelFwd);
-        accel = fwd != 0.0f ? fwd : controlValue(accelBack);
-        steer = Mathf::MoveTowards(steer, controlValue(steerAmount), 0.07f);
+    if (in.touch) {
+        accel = controlValue(in.accel);
+        steer = Mathf::MoveTowards(steer, controlValue(in.steer), 0.07f);
+        brake = in.brake;
+        shift = in.shift;
         return;
     }
     accel = 0.0f;
@@ -193,10 +233,10 @@ void BikeControl::readControls() {
         steer = 0.0f;
         return;
     }
-    steer = Mathf::MoveTowards(steer, controlValue(Input::GetAxis("Horizontal")), 0.1f);
-    accel = controlValue(Input::GetAxis("Vertical"));
-    brake = Input::GetButton("Jump");
-    shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+    steer = Mathf::MoveTowards(steer, controlValue(in.steer), 0.1f);
+    accel = controlValue(in.accel);
+    brake = in.brake;
+    shift = in.shift;
 }
 
 void BikeControl::updateBrakeLights() {

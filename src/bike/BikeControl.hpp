@@ -7,6 +7,7 @@
 #include <limits>
 #include <span>
 
+#include "bike/BikeInputs.hpp"
 #include "bike/BikeLights.hpp"
 #include "bike/BikeParticles.hpp"
 #include "bike/BikeSetting.hpp"
@@ -32,6 +33,7 @@ class WheelSkidmarks;
 
 class BikeControl : public eng::Component {
 public:
+    static constexpr float kResetLift = 500000.0f;  ///< upward push of a reset, N for one step
     ControlMode controlMode = ControlMode::simple;  ///< keyboard or on-screen controls
     bool activeControl = false;                     ///< controls are read only while true
     BikeWheels bikeWheels;                          ///< visible wheels and wheel settings
@@ -109,7 +111,11 @@ public:
 private:
     void setUpColliders();
     void setBodyMode();
-    void readControls();
+    /// This step's inputs: the live controls, a reset asked for since the last step, then the seam's tap.
+    BikeInputs takeInputs();
+    BikeInputs gatherInputs() const;
+    void applyInputs(const BikeInputs& in);
+    void resetBody(float heading);
     void updateBrakeLights();
     void automaticGearbox();
     void handleReverse();

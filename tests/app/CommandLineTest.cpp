@@ -27,6 +27,31 @@ TEST(CommandLineTest, ReadsOptionsAndRefusesNonsense) {
     EXPECT_EQ(CommandLine::parse({"--help"}, err)->command, CommandLine::Command::Help);
 }
 
+TEST(CommandLineTest, ReplaysAndChartsNameTheirFiles) {
+    std::string err;
+    auto race = CommandLine::parse({"race", "--mode", "1", "--level", "2", "--record", "r.replay", "--chart", "c.svg"}, err);
+    ASSERT_TRUE(race) << err;
+    EXPECT_EQ(race->record, "r.replay");
+    EXPECT_EQ(race->chart, "c.svg");
+    auto replay = CommandLine::parse({"replay", "r.replay", "--headless", "--json", "--chart", "c.svg"}, err);
+    ASSERT_TRUE(replay) << err;
+    EXPECT_EQ(replay->command, CommandLine::Command::Replay);
+    EXPECT_EQ(replay->replayFile, "r.replay");
+    EXPECT_EQ(replay->chart, "c.svg");
+    struct { std::vector<std::string> args; const char* error; } bad[] = {
+        {{"replay"}, "replay needs the replay file"},
+        {{"replay", "--headless"}, "replay needs the replay file"},
+        {{"replay", "r.replay", "--record", "x"}, "--record goes with race"},
+        {{"demo", "--chart", "c.svg"}, "--chart goes with race or replay"},
+        {{"race", "--mode", "1", "--level", "1", "--record"}, "--record needs a value"},
+    };
+    for (auto& b : bad) {
+        err.clear();
+        EXPECT_FALSE(CommandLine::parse(b.args, err));
+        EXPECT_NE(err.find(b.error), std::string::npos) << err;
+    }
+}
+
 TEST(CommandLineTest, RaceChoicesAndTheirRanges) {
     std::string err;
     auto cl = CommandLine::parse({"race", "--mode", "2", "--level", "16", "--bike", "10", "--rider", "7",
