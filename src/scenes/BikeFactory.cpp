@@ -1,5 +1,6 @@
 #include "scenes/BikeFactory.hpp"
 
+#include <cstdio>
 #include <memory>
 
 #include "bike/BikeAnimation.hpp"
@@ -10,6 +11,8 @@
 #include "platform/media/Animator.hpp"
 #include "platform/media/AudioSource.hpp"
 #include "platform/media/Light.hpp"
+#include "platform/media/MeshFilter.hpp"
+#include "platform/media/MeshRenderer.hpp"
 #include "platform/media/ParticleSystem.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
@@ -53,7 +56,20 @@ Prefab dustPrefab() {
 }  // namespace
 
 BikeParts BikeFactory::build(GameObject& root, int bikeNumber, const BikeBuildOptions& options) {
-    return build(root, BikeTuning::load(bikeNumber), BikeLayout::load(), options);
+    BikeBuildOptions o = options;
+    if (o.model.empty()) o.model = modelName(bikeNumber);
+    return build(root, BikeTuning::load(bikeNumber), BikeLayout::load(), o);
+}
+
+std::string BikeFactory::modelName(int bikeNumber) {
+    char name[16];
+    std::snprintf(name, sizeof name, "bike%02d", bikeNumber);
+    return name;
+}
+
+void BikeFactory::dress(GameObject& part, const std::string& model) {
+    part.AddComponent<MeshFilter>().model = model;
+    part.AddComponent<MeshRenderer>();
 }
 
 BikeParts BikeFactory::build(GameObject& root, const BikeTuning& tuning, const BikeLayout& layout,
@@ -71,6 +87,8 @@ BikeParts BikeFactory::build(GameObject& root, const BikeTuning& tuning, const B
     buildViews(parts, layout);
     if (options.policeLights) buildPoliceLights(parts, layout);
     if (options.withRider) buildRider(parts, layout);
+    if (!options.model.empty()) dressBike(parts, options.model);
+    if (parts.rider && !options.riderModel.empty()) dressRider(*parts.rider->animator, parts.rider->gameObject(), options.riderModel);
     parts.control->activeControl = options.activeControl;
     parts.control->controlMode = options.controlMode;
     scene.endBuild();
@@ -223,4 +241,21 @@ void BikeFactory::buildRider(BikeParts& parts, const BikeLayout& layout) {
     a.IKPoints.leftFoot = point(mainBody, "PegLeft", mirrored(layout.footPeg));
     c.bikeSetting.bikerMan = &rider.transform();
     parts.rider = &a;
+}
+
+// Each node of the bike's model hangs on the object that moves it: the fork turns with the handlebar and
+// each wheel spins with its wheel object.
+void BikeFactory::dressBike(BikeParts& parts, const std::string& model) {
+    BikeControl& c = *parts.control;
+    dress(c.bikeSetting.MainBody->gameObject(), model + "#Frame");
+    dress(c.bikeSetting.bikeSteer->gameObject(), model + "#Fork");
+    dress(c.bikeWheels.wheels.wheelFront->gameObject(), model + "#WheelFront");
+    dress(c.bikeWheels.wheels.wheelBack->gameObject(), model + "#WheelBack");
+}
+
+void BikeFactory::dressRider(const Animator& rig, GameObject& body, const std::string& model) {
+    MeshFilter& filter = body.AddComponent<MeshFilter>();
+    filter.model = model;
+    for (const auto& [name, bone] : rig.bones) filter.bones.push_back(bone);
+    if (!body.GetComponent<MeshRenderer>()) body.AddComponent<MeshRenderer>();
 }

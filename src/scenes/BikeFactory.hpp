@@ -2,9 +2,12 @@
 /// Builds a player's bike (body, wheels, handlebar, lights, sounds, dust, camera viewpoints) with its rider
 /// on an object, from the tuning and the model layout of data/bikes.json. The test ground places one bike
 /// with it; the race scene places all ten.
+#include <string>
+
 #include "bike/ControlMode.hpp"
 
 namespace eng {
+class Animator;
 class GameObject;
 class Rigidbody;
 }  // namespace eng
@@ -30,6 +33,11 @@ struct BikeBuildOptions {
     bool policeLights = false;                  ///< carry police lights and a siren
     bool activeControl = true;                  ///< take controls from the start
     ControlMode controlMode = ControlMode::touch;  ///< on-screen controls (and the autopilot) by default
+    /// The bike's model file (data/models/), its nodes hung on the body, the fork and the wheels; empty:
+    /// "bikeNN" after the bike's number.
+    std::string model;
+    /// A rider model hung on the rig's limbs; empty: none (the race dresses the rider in its outfits).
+    std::string riderModel;
 };
 
 class BikeFactory {
@@ -40,7 +48,15 @@ public:
     static BikeParts build(eng::GameObject& root, const BikeTuning& tuning, const BikeLayout& layout,
                            const BikeBuildOptions& options = {});
 
+    /// "bike03" for bike 3: the model file of a bike.
+    static std::string modelName(int bikeNumber);
+    /// Gives `part` a model to draw.
+    static void dress(eng::GameObject& part, const std::string& model);
+    /// Puts a body model on the rider's rig: `body` draws each node of `model` at the rig's bone of its name.
+    static void dressRider(const eng::Animator& rig, eng::GameObject& body, const std::string& model);
+
 private:
+    static void dressBike(BikeParts& parts, const std::string& model);
     static void buildBody(BikeParts& parts, const BikeTuning& tuning, const BikeLayout& layout);
     static void buildWheels(BikeParts& parts, const BikeLayout& layout);
     static void buildEffects(BikeParts& parts, const BikeLayout& layout);

@@ -61,7 +61,9 @@ BikeTestGround::Made BikeTestGround::build(Scene& scene, const Options& options)
     buildGround(scene);
     GameObject& bike = scene.CreateGameObject("Player");
     bike.transform().setPosition({kStreetLane, kRideHeight, 0.0f});
-    made.bike = BikeFactory::build(bike, options.bikeNumber, options.bike);
+    BikeBuildOptions look = options.bike;
+    if (look.riderModel.empty()) look.riderModel = "rider01";
+    made.bike = BikeFactory::build(bike, options.bikeNumber, look);
 
     GameObject& marks = scene.CreateGameObject("Skidmarks");
     marks.AddComponent<MeshFilter>();
@@ -88,6 +90,9 @@ void BikeTestGround::buildGround(Scene& scene) {
     // trigger meets bodies, not static scenery.
     GameObject& car = block(scene, "TrafficCar", "Traffic", {kTrafficLane, 1.3f, kTrafficZ + 2.5f}, {2.2f, 2.6f, 5.0f});
     car.AddComponent<Rigidbody>().setIsKinematic(true);
+    GameObject& van = scene.CreateGameObject("Van", &car.transform());
+    van.transform().setLocalPosition({0.0f, -1.3f, 0.0f});
+    BikeFactory::dress(van, "van");
     for (int i = 0; i < kSlalomGates; ++i) {
         Vector3 c = slalomGate(i);
         GameObject& gate = scene.CreateGameObject("Gate" + std::to_string(i + 1));
@@ -96,6 +101,7 @@ void BikeTestGround::buildGround(Scene& scene) {
             scene.CreateGameObject(side < 0 ? "PoleLeft" : "PoleRight", &gate.transform())
                 .transform()
                 .setLocalPosition({side * kSlalomGateWidth * 0.5f, 0.0f, 0.0f});
+        for (Transform* pole : gate.transform().children()) BikeFactory::dress(pole->gameObject(), "checkpoint-flag");
     }
 }
 

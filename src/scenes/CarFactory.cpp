@@ -7,6 +7,8 @@
 #include "opponents/Drovak_AICarController.hpp"
 #include "opponents/Drovak_CarControllerV3.hpp"
 #include "platform/core/Scene.hpp"
+#include "platform/media/MeshFilter.hpp"
+#include "platform/media/MeshRenderer.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/WheelCollider.hpp"
@@ -49,5 +51,9 @@ Drovak_CarControllerV3& CarFactory::build(GameObject& root, const CarTuning& t, 
     car.RearLeftWheelCollider = &addWheel(root, "RearLeftWheel", t, -t.halfTrack, t.rearAxle);
     car.RearRightWheelCollider = &addWheel(root, "RearRightWheel", t, t.halfTrack, t.rearAxle);
     if (options.withDriver) root.AddComponent<Drovak_AICarController>();
+    if (!options.model.empty()) {
+        root.AddComponent<MeshFilter>().model = options.model;
+        root.AddComponent<MeshRenderer>();
+    }
     return car;
 }

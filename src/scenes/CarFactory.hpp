@@ -18,6 +18,8 @@ public:
         std::string tag = "Enemy";
         /// Give the car an AI driver.
         bool withDriver = true;
+        /// The body's model file (data/models/), drawn at the car's origin; empty: none.
+        std::string model;
     };
 
     /// Dresses `root` as a car of `tuning`; returns its controller.

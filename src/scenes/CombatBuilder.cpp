@@ -35,6 +35,7 @@
 #include "platform/media/AudioSource.hpp"
 #include "platform/media/Light.hpp"
 #include "platform/media/LineRenderer.hpp"
+#include "platform/media/MeshFilter.hpp"
 #include "platform/media/MeshRenderer.hpp"
 #include "platform/media/ParticleSystem.hpp"
 #include "platform/nav/NavMeshAgent.hpp"
@@ -304,6 +305,7 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
             car.transform().setPosition(from);
             car.AddComponent<GroundSnap>().groundLayers = ground;
             car.AddComponent<MeshRenderer>().material = "traffic_car";
+            car.AddComponent<MeshFilter>().model = v % 3 == 2 ? "traffic-truck" : "traffic-car";
             Rigidbody& body = car.AddComponent<Rigidbody>();
             body.setMass(1200);
             body.setIsKinematic(true);

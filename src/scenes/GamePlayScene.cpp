@@ -1,5 +1,7 @@
 #include "scenes/GamePlayScene.hpp"
 
+#include <cstdio>
+
 // The scene holds every level's objects; only the heavy geometry of a track waits for its first
 // activation (the track builder's job), so building it stays cheap. The opponents of every track are
 // built with the tuning of the level about to be raced (the race's choices are known when the scene
@@ -58,6 +60,8 @@ struct RaceSceneData {
     std::vector<std::string> standingsNames;
     std::vector<std::string> outfits;  ///< by rider − 1
     std::string opponentCar;
+    std::vector<std::string> opponentModels;  ///< the car body each grid slot's opponent shows
+    std::string riderModel = "rider";          ///< rider r wears the model "<riderModel>NN"
     float probeRange = 50;
 };
 
@@ -72,6 +76,9 @@ RaceSceneData loadSceneData() {
     if (!outfits.isArray() || outfits.size() != 10) outfits.fail("a list of ten outfit names, one per rider");
     for (const DataNode& n : outfits.items(64)) d.outfits.push_back(n.string());
     d.opponentCar = root.string("opponentCar");
+    DataNode models = root["opponentModels"];
+    if (!models.isArray() || models.size() != 4) models.fail("a list of four car models, one per grid slot");
+    for (const DataNode& n : models.items(4)) d.opponentModels.push_back(n.string());
     d.probeRange = root.numberF("resetProbeRange", 1, 500);
     return d;
 }
@@ -190,7 +197,9 @@ private:
             car.transform().SetPositionAndRotation(slot.position(), slot.rotation());
             CarTuning tuning = base;
             for (auto& p : tuning.torqueCurve) p.torque *= r.torqueScale;
-            CarFactory::build(car, tuning);
+            CarFactory::Options look;
+            look.model = data.opponentModels[i % data.opponentModels.size()];
+            CarFactory::build(car, tuning, look);
             if (auto* driver = car.GetComponent<Drovak_AICarController>()) {
                 driver->limitSpeed = true;
                 driver->maximumSpeed = r.maximumSpeed;
@@ -205,6 +214,7 @@ private:
             GameObject& beacon = make(s, "Beacon", &car);
             beacon.transform().setLocalPosition({0, 1.2f, 0});
             beacon.AddComponent<ConstantMotion>().rotation = {0, 180, 0};
+            BikeFactory::dress(beacon, "beacon");
             made.opponents.push_back(&car);
         }
         return group;
@@ -217,6 +227,7 @@ private:
         marshal.transform().SetPositionAndRotation(track.startPoint->transform().TransformPoint({-6, 0, 4}),
                                                    track.startPoint->transform().rotation());
         marshal.AddComponent<Animator>();
+        BikeFactory::dress(marshal, "marshal");
         return area;
     }
 
@@ -230,7 +241,9 @@ private:
         for (int k = 1; k <= kBikes; ++k) {
             // The racer object of the player is named "Player": the ranking shows it under the stored name.
             GameObject& bike = make(s, "Player", &all, false);
-            BikeParts parts = BikeFactory::build(bike, tunings[static_cast<std::size_t>(k - 1)], layout);
+            BikeBuildOptions look;
+            look.model = BikeFactory::modelName(k);
+            BikeParts parts = BikeFactory::build(bike, tunings[static_cast<std::size_t>(k - 1)], layout, look);
             bike.AddComponent<enemyTimer>();
             bike.AddComponent<TrackPoint>();
             GameObject& probe = make(s, "Reset Probe", &bike);
@@ -263,6 +276,9 @@ private:
             // Riders 1, 3, 5, … wear the male body, 2, 4, 6, … the female one.
             GameObject& outfit = make(s, "Outfit " + data.outfits[r], r % 2 == 0 ? &male : &female, false);
             outfit.AddComponent<MeshRenderer>().material = data.outfits[r];
+            char model[32];
+            std::snprintf(model, sizeof model, "%s%02d", data.riderModel.c_str(), r + 1);
+            BikeFactory::dressRider(*rig.GetComponent<Animator>(), outfit, model);
             sets[r]->push_back(&outfit);
         }
     }

@@ -148,6 +148,53 @@ void TrackBuilder::buildGates(TrackObjects& out, const TrackData& data, const Tr
             &trigger(checkpoints, numbered("CheckPoint", i), "CheckPoint", gate(data.checkpoints, data.checkpoints.at[i])));
         out.checkpoints.back()->AddComponent<CheckPoints>();
     }
+    buildGateModels(out, data, road);
+}
+
+// What a rider sees of the gates: an arch over the finish line, a gate over the grid, a flag at each edge of
+// the road at every checkpoint. They stand on the road under the triggers and touch nothing.
+void TrackBuilder::buildGateModels(TrackObjects& out, const TrackData& data, const TrackRoad& road) {
+    const float span = data.roadWidth + 4.0f;
+    auto standing = [&](GameObject& parent, std::string name, const std::string& model, Vector3 at, float heading,
+                        float widthScale) {
+        GameObject& o = child(parent, std::move(name));
+        place(o.transform(), at, heading);
+        o.transform().setLocalScale({widthScale, 1.0f, 1.0f});
+        o.AddComponent<eng::MeshFilter>().model = model;
+        o.AddComponent<eng::MeshRenderer>();
+    };
+    const float archScale = span / kGateModelSpan;
+    const float finishAt = data.finish.at.front();
+    standing(*out.root, "Finish Arch", "finish-arch", road.centre(finishAt), road.heading(finishAt), archScale);
+    const float startAt = data.grid.station + 6.0f;
+    standing(*out.root, "Start Gate", "start-gate", road.centre(startAt), road.heading(startAt), archScale);
+    GameObject& flags = child(*out.root, "CheckPoint Flags");
+    for (float at : data.checkpoints.at)
+        for (float side : {-1.0f, 1.0f})
+            standing(flags, side < 0 ? "Flag Left" : "Flag Right", "checkpoint-flag", road.point(at, side * span * 0.5f),
+                     road.heading(at), 1.0f);
+}
+
+// Trees, rocks, fences, signs and buildings from the track file, on the land, under each mode's surface (its
+// own models for snow). Only the window draws them and nothing collides with them, so headless runs skip them.
+void TrackBuilder::buildScenery(GameObject& root, const TrackData& data, const TrackRoad& road, const TrackTerrain& terrain) {
+    if (eng::Application::headless || data.scenery.empty()) return;
+    struct Pair { const char* surface; bool snow; };
+    for (Pair p : {Pair{"Surface Mud", false}, Pair{"Surface Snow", true}}) {
+        Transform* parent = root.transform().Find(p.surface);
+        if (!parent) continue;
+        GameObject& group = child(parent->gameObject(), "Scenery");
+        for (std::size_t i = 0; i < data.scenery.size(); ++i) {
+            const TrackData::Prop& prop = data.scenery[i];
+            Vector3 at = road.point(prop.at, prop.offset);
+            at.y = terrain.heightAt(at.x, at.z);
+            GameObject& o = child(group, numbered("Prop", i));
+            place(o.transform(), at, prop.heading);
+            o.transform().setLocalScale({prop.scale, prop.scale, prop.scale});
+            o.AddComponent<eng::MeshFilter>().model = p.snow ? prop.snowModel : prop.model;
+            o.AddComponent<eng::MeshRenderer>();
+        }
+    }
 }
 
 // The ranking runs from the road's start to the finish line, so every racer starts on its first segment
@@ -213,6 +260,7 @@ void TrackBuilder::buildHeavy(GameObject& root, const TrackData& data, const Tra
     buildWalls(root, data, *terrain);
     buildSurfaces(root, data, road);
     settlePonds(root, data, road, *terrain);
+    buildScenery(root, data, road, *terrain);
     buildDrivableArea(root, data, std::move(terrain));
 }
 

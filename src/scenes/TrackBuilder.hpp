@@ -26,6 +26,8 @@ public:
     /// Layer of the land and the road surfaces: what racers drive on rather than steer round. Clear of
     /// the bike's and rider's layers (data/bikes.json), which the opponents' obstacle rays must still see.
     static constexpr int groundLayer = 10;
+    /// Metres between the posts of the start gate and finish arch models; they are stretched to the road.
+    static constexpr float kGateModelSpan = 16.0f;
 
     /// The file of a track index, relative to the content folder ("tracks/track_03.json").
     static std::string fileName(int trackIndex);
@@ -48,6 +50,8 @@ private:
                                     const TrackBox& box);
     static void buildGrid(TrackObjects& out, const TrackData& data, const TrackRoad& road);
     static void buildGates(TrackObjects& out, const TrackData& data, const TrackRoad& road);
+    static void buildGateModels(TrackObjects& out, const TrackData& data, const TrackRoad& road);
+    static void buildScenery(eng::GameObject& root, const TrackData& data, const TrackRoad& road, const TrackTerrain& terrain);
     static void buildWaypoints(TrackObjects& out, const TrackData& data, const TrackRoad& road);
     static void buildBrakeZones(TrackObjects& out, const TrackData& data, const TrackRoad& road);
     static void buildFeatures(TrackObjects& out, const TrackData& data, const TrackRoad& road);

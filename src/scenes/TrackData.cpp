@@ -1,5 +1,6 @@
 #include "scenes/TrackData.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -148,6 +149,7 @@ void TrackData::readFeatures(const DataNode& root) {
     for (const DataNode& d : root["deadlyZones"].items(200))
         deadlyZones.push_back({d.numberF("at", 0.0, kMaxStation), d.numberF("offset", -500.0, 500.0), d.numberF("radius", 1.0, 100.0),
                                d.numberF("depth", 0.0, 20.0)});
+    readScenery(root);
     DataNode surfaces = root["surfaces"];
     mud = readSurface(surfaces["mud"]);
     snow = readSurface(surfaces["snow"]);
@@ -155,6 +157,32 @@ void TrackData::readFeatures(const DataNode& root) {
     DataNode w = root["waypoints"];
     waypoints = {w.numberF("rankSpacing", 2.0, 500.0), w.numberF("opponentSpacing", 2.0, 500.0),
                  w.numberF("opponentRunOut", 0.0, 2000.0), w.numberF("navReach", 0.5, 50.0)};
+}
+
+namespace {
+// Model names become file names under data/models/: letters, digits, '-' and '_' only.
+bool modelName(const std::string& s) {
+    return !s.empty() && s.size() <= 100 && std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+}  // namespace
+
+// Optional: a track without scenery is a bare landscape. Each prop stands off the road.
+void TrackData::readScenery(const DataNode& root) {
+    if (!root.has("scenery")) return;
+    for (const DataNode& p : root["scenery"].items(5000)) {
+        Prop prop;
+        prop.model = p.string("model");
+        if (!modelName(prop.model)) p["model"].fail("a model name of letters, digits, '-' and '_' (a file of data/models/)");
+        prop.snowModel = p.stringOr("snow", prop.model);
+        if (!modelName(prop.snowModel)) p["snow"].fail("a model name of letters, digits, '-' and '_' (a file of data/models/)");
+        prop.at = p.numberF("at", 0.0, kMaxStation);
+        prop.offset = p.numberF("offset", -500.0, 500.0);
+        prop.heading = p.numberOr("heading", 0.0f, -360.0, 360.0);
+        prop.scale = p.numberOr("scale", 1.0f, 0.2, 5.0);
+        scenery.push_back(std::move(prop));
+    }
 }
 
 float TrackData::roadLength() const {
@@ -210,6 +238,12 @@ void TrackData::checkPlaces(const DataNode& root) const {
         if (z.to <= z.from) zone["to"].fail("a station after \"from\" (" + metres(z.from) + " m)");
         // Opponents leave a zone when they leave its volume: overlapping zones would release them early.
         if (i > 0 && z.from < brakeZones[i - 1].to) zone["from"].fail("a station after the previous zone's end");
+    }
+    for (std::size_t i = 0; i < scenery.size(); ++i) {
+        DataNode prop = root["scenery"].at(i);
+        if (scenery[i].at > length) prop["at"].fail(onRoad);
+        if (std::abs(scenery[i].offset) < half + 1.0f)
+            prop["offset"].fail("a place off the road (at least " + metres(half + 1.0f) + " m either side of its centre)");
     }
     for (std::size_t i = 0; i < deadlyZones.size(); ++i) {
         DataNode zone = root["deadlyZones"].at(i);

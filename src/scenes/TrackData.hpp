@@ -62,6 +62,16 @@ public:
         float radius = 0;  ///< metres
         float depth = 0;   ///< how far the terrain dips below its surroundings
     };
+    /// Something that stands beside the road for the look of it (a tree, a rock, a fence, a shed): drawn in
+    /// the window only, never touched by the race. `snowModel` stands there on the snow mode's track.
+    struct Prop {
+        std::string model;      ///< a file of data/models/ without ".glb"
+        std::string snowModel;  ///< the same as `model` unless the file names another
+        float at = 0;           ///< station of the road point it stands beside
+        float offset = 0;       ///< metres from the road centre, positive to the right
+        float heading = 0;      ///< degrees about Y
+        float scale = 1;
+    };
     /// How one of the two modes' road surface looks and grips.
     struct Surface {
         std::string tag;       ///< tag of the road collider (what wheels and the reset probe see)
@@ -110,6 +120,7 @@ public:
     float brakeZoneMargin = 0;  ///< metres a brake zone's volume reaches beyond the road edges
     std::vector<BrakeZone> brakeZones;
     std::vector<DeadlyZone> deadlyZones;
+    std::vector<Prop> scenery;
     Surface mud, snow;
     Terrain terrain;
     Waypoints waypoints;
@@ -128,5 +139,6 @@ private:
     void readRoad(const eng::DataNode& root);
     void readProfile(const eng::DataNode& node);
     void readFeatures(const eng::DataNode& root);
+    void readScenery(const eng::DataNode& root);
     void checkPlaces(const eng::DataNode& root) const;
 };

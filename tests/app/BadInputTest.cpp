@@ -203,3 +203,20 @@ TEST_F(BadInputTest, TheJsonSaysWhetherTheProgressWasSaved) {
 }
 
 }  // namespace
+
+// Models are for the window only: a headless race runs the same with the models folder gone.
+TEST_F(BadInputTest, AHeadlessRaceNeedsNoModelFile) {
+    fs::path content = dir / "data";
+    fs::copy(MUDSNOW_CONTENT_ROOT, content, fs::copy_options::recursive);
+    fs::remove_all(content / "models");
+    fs::create_directories(dir / "save-bare");
+    GameRun bare = game("race --mode 1 --level 2 --headless --autopilot --json", content, dir / "save-bare");
+    ASSERT_EQ(bare.status, 0) << bare.err;
+    GameRun full = game("race --mode 1 --level 2 --headless --autopilot --json");
+    ASSERT_EQ(full.status, 0) << full.err;
+    json a = json::parse(bare.out), b = json::parse(full.out);
+    a.erase("wallSeconds");
+    b.erase("wallSeconds");
+    EXPECT_EQ(a, b) << "the models change nothing in a headless race";
+    EXPECT_EQ(bare.err.find(".glb"), std::string::npos) << bare.err;
+}

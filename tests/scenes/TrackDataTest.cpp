@@ -74,6 +74,12 @@ TEST(TrackData, ABadFieldIsNamedWithWhatWasExpected) {
         {"colour too short", [](json& j) { j["surfaces"]["snow"]["color"] = {1, 0.5}; }, "surfaces.snow.color: expected a colour [r, g, b]"},
         {"pond on the road", [](json& j) { j["deadlyZones"] = {{{"at", 500}, {"offset", 2}, {"radius", 8}, {"depth", 1}}}; }, "deadlyZones[0].offset: expected a place off the road"},
         {"no surface tag", [](json& j) { j["surfaces"]["mud"]["tag"] = ""; }, "surfaces.mud.tag: expected a tag name"},
+        {"prop on the road", [](json& j) { j["scenery"][0]["offset"] = 1; }, "scenery[0].offset: expected a place off the road"},
+        {"prop past the road", [](json& j) { j["scenery"][1]["at"] = 90000; }, "scenery[1].at: expected a station on the road"},
+        {"prop model climbs out", [](json& j) { j["scenery"][2]["model"] = "../../etc/passwd"; }, "scenery[2].model: expected a model name of letters"},
+        {"prop snow model in a folder", [](json& j) { j["scenery"][2]["snow"] = "trees/pine"; }, "scenery[2].snow: expected a model name"},
+        {"prop giant", [](json& j) { j["scenery"][3]["scale"] = 50; }, "scenery[3].scale: expected a number from 0.2 to 5"},
+        {"prop without a model", [](json& j) { j["scenery"][0].erase("model"); }, "scenery[0].model: missing"},
         // Numbers out of any sensible range: the world's bounds, float range, list lengths.
         {"origin far away", [](json& j) { j["origin"] = {1e6, 0, 0}; }, "origin[0]: expected a number from -5000 to 5000, found 1000000.0"},
         {"origin beyond float", [](json& j) { j["origin"] = {0, 0, -1e39}; }, "origin[2]: expected a number from -5000 to 5000"},

@@ -118,16 +118,17 @@ eng::Model fence() {
     return m.finish();
 }
 
-// A chevron sign warning of a turn: white arrows on red, on two legs. The arrows point to +X.
-eng::Model sign() {
-    ModelSketch m("sign-arrow");
+// A chevron sign warning of a turn: white arrows on red, on two legs, its face towards +Z. Seen from the
+// front, "sign-right" points right and "sign-left" left.
+eng::Model sign(const char* name, float towards) {
+    ModelSketch m(name);
     ShapeBuilder s = m.node("Sign");
     for (float x : {-0.7f, 0.7f}) s.box({x, 0.7f, 0}, {0.1f, 1.4f, 0.1f}, kSteel);
     s.box({0, 1.65f, 0}, {2.0f, 0.7f, 0.06f}, kRed);
     for (int i = 0; i < 3; ++i) {
         float x = -0.5f + 0.5f * i;
-        s.box({x, 1.8f, 0.04f}, {0.1f, 0.3f, 0.03f}, kWhite, Quaternion::Euler(0, 0, -35));
-        s.box({x, 1.5f, 0.04f}, {0.1f, 0.3f, 0.03f}, kWhite, Quaternion::Euler(0, 0, 35));
+        s.box({x, 1.8f, 0.04f}, {0.1f, 0.3f, 0.03f}, kWhite, Quaternion::Euler(0, 0, -35 * towards));
+        s.box({x, 1.5f, 0.04f}, {0.1f, 0.3f, 0.03f}, kWhite, Quaternion::Euler(0, 0, 35 * towards));
     }
     return m.finish();
 }
@@ -202,7 +203,8 @@ std::vector<eng::Model> TrackModels::make() {
             rock("rock", 0.8f, 31),
             rock("rock-large", 2.2f, 41),
             fence(),
-            sign(),
+            sign("sign-right", 1.0f),
+            sign("sign-left", -1.0f),
             barrel(),
             bale(),
             tyres(),

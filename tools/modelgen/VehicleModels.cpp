@@ -160,6 +160,7 @@ std::vector<eng::Model> VehicleModels::make() {
             beacon(),
             van("van", {0.92f, 0.92f, 0.9f}, {0.1f, 0.4f, 0.8f}, 4.8f, 1.9f),
             van("traffic-truck", {0.75f, 0.2f, 0.15f}, {0.95f, 0.95f, 0.95f}, 6.5f, 2.4f),
-            hatch({"traffic-car", {1.75f, 0.9f, 3.9f}, -0.22f, 0.33f, 0.78f, 1.3f, -1.25f, -0.25f,
+            // Traffic moves along the ground: its origin is there, not at the axles.
+            hatch({"traffic-car", {1.75f, 0.9f, 3.9f}, 0.36f, 0.33f, 0.78f, 1.3f, -1.25f, 0.33f,
                    {0.55f, 0.6f, 0.55f}, {0.4f, 0.42f, 0.4f}})};
 }

@@ -113,6 +113,7 @@ TrackData TrackGenerator::generate() {
         placeGates(t);
         placePonds(t);
         if (static_cast<int>(t.jumps.size()) < 1) continue;
+        placeScenery(t, static_cast<std::uint64_t>(plan_.index) * 7919u + 17u);
         return t;
     }
     throw std::runtime_error("track " + std::to_string(plan_.index) + ": no layout fits the plan");
@@ -407,6 +408,75 @@ void TrackGenerator::placePonds(TrackData& t) {
               [](const TrackData::DeadlyZone& a, const TrackData::DeadlyZone& b) { return a.at < b.at; });
 }
 
+// Every 30 m or so on each side: mostly trees, bushes and rocks further out, fences, bales, barrels and
+// tyre stacks close to the verge, a sign on the outside before each braking turn, now and then a shed or
+// a house well back. A place is kept only when no other part of the road or a pond comes near it. On the
+// snow mode's track trees wear snow and bushes give way to rocks.
+void TrackGenerator::placeScenery(TrackData& t, std::uint64_t seed) {
+    TrackRoad road(t);
+    std::uint64_t state = seed * 6364136223846793005ull + 1442695040888963407ull;
+    auto next = [&] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    auto pick = [&](double a, double b) { return static_cast<float>(a + (b - a) * next()); };
+    const float half = t.roadWidth * 0.5f, verge = half + t.terrain.verge;
+    const float reach = std::max(verge + 6.0f, t.terrain.margin - 10.0f);
+    auto clear = [&](float at, float offset, float room) {
+        eng::Vector3 c = road.point(at, offset);
+        TrackRoad::Nearest n = road.nearest(c.x, c.z, std::fabs(offset) + 50.0f);
+        if (!n.found || n.distance < std::fabs(offset) - 0.5f || n.distance < verge + room) return false;
+        for (const TrackData::DeadlyZone& d : t.deadlyZones) {
+            eng::Vector3 p = road.point(d.at, d.offset);
+            if (std::hypot(p.x - c.x, p.z - c.z) < d.radius + room + 3.0f) return false;
+        }
+        return true;
+    };
+    auto add = [&](const char* model, const char* snow, float at, float offset, float heading, float scale) {
+        TrackData::Prop p;
+        p.model = model;
+        p.snowModel = snow;
+        p.at = std::round(at);
+        p.offset = std::round(offset * 10.0f) / 10.0f;
+        p.heading = std::round(std::fmod(heading + 720.0f, 360.0f));
+        p.scale = std::round(scale * 100.0f) / 100.0f;
+        t.scenery.push_back(p);
+    };
+    for (const TrackData::BrakeZone& z : t.brakeZones) {
+        // The turn bends towards the side of the sign's back; the sign stands on the outside.
+        const float at = std::max(0.0f, z.from - 10.0f);
+        const float k = road.curvature(z.to);
+        const float side = k > 0 ? -1.0f : 1.0f;
+        const char* sign = k > 0 ? "sign-right" : "sign-left";
+        if (clear(at, side * (verge + 2.0f), 1.0f)) add(sign, sign, at, side * (verge + 2.0f), road.heading(at) + 180.0f, 1.0f);
+    }
+    const float length = t.roadLength();
+    for (float at = 15.0f; at < length - 5.0f; at += pick(22, 38)) {
+        for (float side : {-1.0f, 1.0f}) {
+            if (next() < 0.25) continue;
+            const double roll = next();
+            const float heading = road.heading(at);
+            if (roll < 0.12) {  // close to the verge
+                const char* near[] = {"fence", "hay-bale", "barrel", "tyre-stack"};
+                const int k = static_cast<int>(next() * 4) % 4;
+                const float offset = side * (verge + pick(1.5, 3.5));
+                if (clear(at, offset, 1.0f))
+                    add(near[k], near[k], at, offset, k == 0 ? heading + 90.0f : pick(0, 360), 1.0f);
+            } else if (roll < 0.16) {  // a building well back
+                const bool house = next() < 0.4;
+                const float offset = side * std::min(reach, verge + pick(20, 32));
+                if (clear(at, offset, 8.0f)) add(house ? "house" : "shed", house ? "house" : "shed", at, offset, heading + (side > 0 ? -90.0f : 90.0f), 1.0f);
+            } else {
+                const double kind = next();
+                const char* model = kind < 0.4 ? "tree-pine" : kind < 0.65 ? "tree-leafy" : kind < 0.8 ? "bush" : kind < 0.95 ? "rock" : "rock-large";
+                const char* snow = kind < 0.65 ? "tree-pine-snow" : kind < 0.8 ? "rock" : model;
+                const float offset = side * std::min(reach, verge + pick(3, 30));
+                if (clear(at, offset, 2.0f)) add(model, snow, at, offset, pick(0, 360), pick(0.8, 1.3));
+            }
+        }
+    }
+}
+
 std::string TrackGenerator::toJson(const TrackData& t) {
     using J = nlohmann::ordered_json;
     J j;
@@ -437,6 +507,17 @@ std::string TrackGenerator::toJson(const TrackData& t) {
     for (const TrackData::DeadlyZone& d : t.deadlyZones)
         ponds.push_back({{"at", n(d.at)}, {"offset", n(d.offset)}, {"radius", n(d.radius)}, {"depth", n(d.depth)}});
     j["deadlyZones"] = ponds;
+    J props = J::array();
+    for (const TrackData::Prop& p : t.scenery) {
+        J prop = {{"model", p.model}};
+        if (p.snowModel != p.model) prop["snow"] = p.snowModel;
+        prop["at"] = n(p.at);
+        prop["offset"] = n(p.offset);
+        prop["heading"] = n(p.heading);
+        if (p.scale != 1.0f) prop["scale"] = n(p.scale);
+        props.push_back(prop);
+    }
+    j["scenery"] = props;
     j["surfaces"] = {{"mud", surface(t.mud)}, {"snow", surface(t.snow)}};
     const TrackData::Terrain& g = t.terrain;
     j["terrain"] = {{"cell", n(g.cell)},         {"margin", n(g.margin)},     {"verge", n(g.verge)},       {"depth", n(g.depth)},

@@ -46,6 +46,9 @@ private:
     bool placeBrakeZones(TrackData& t);
     void placeGates(TrackData& t);
     void placePonds(TrackData& t);
+    /// Trees, rocks, fences, signs and buildings beside the road; drawn by its own random sequence, so
+    /// adding scenery moves nothing else of a track.
+    static void placeScenery(TrackData& t, std::uint64_t seed);
     bool nearJumpOrZone(const TrackData& t, float station, float clearance) const;
 
     TrackPlan plan_;

@@ -1,0 +1,116 @@
+// The race scene as the window sees it: every visible thing names a model that loads, the rider's body
+// follows its rig, the bike's wheels spin with their objects, and the scenery the track files place is
+// all in data/models/.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "bike/BikeControl.hpp"
+#include "platform/core/Application.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/media/MeshFilter.hpp"
+#include "platform/media/MeshRenderer.hpp"
+#include "platform/prefs/PlayerPrefs.hpp"
+#include "platform/render/ModelInstances.hpp"
+#include "race/GamePlayManager.hpp"
+#include "scenes/GamePlayScene.hpp"
+#include "scenes/GameScenes.hpp"
+#include "platform/core/Paths.hpp"
+#include "scenes/TrackBuilder.hpp"
+#include "scenes/TrackData.hpp"
+#include "state/GameConstants.hpp"
+
+using namespace eng;
+
+namespace {
+
+class SceneModelsTest : public ::testing::Test {
+protected:
+    Engine engine;
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-models-scene-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
+        PlayerPrefs::close();
+        GameConstants::resetToInitial();
+        GameScenes::registerAll(engine);
+        // As in the window: the land, the road and the scenery are built.
+        Application::headless = false;
+    }
+    void TearDown() override {
+        Application::headless = true;
+        PlayerPrefs::close();
+        GameConstants::resetToInitial();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneModelsTest, EveryModelOfTheRaceSceneLoadsAndHangsOnWhatMovesIt) {
+    GameConstants::activeMode = 2;
+    GameConstants::activeLevel = 3;
+    GameConstants::activeCharacter = 4;
+    GameConstants::activePlayer = 6;
+    ASSERT_TRUE(engine.loadSceneNow(GamePlayScene::name));
+    engine.step(1.0 / 60);
+    GamePlayManager* gpm = Object::FindObjectOfType<GamePlayManager>();
+    ASSERT_TRUE(gpm && gpm->player);
+
+    ModelLibrary library;
+    std::vector<ModelDraw> draws;
+    std::set<std::string> drawn;
+    std::size_t filters = 0;
+    for (MeshFilter* f : Object::FindObjectsOfType<MeshFilter>()) {
+        if (f->model.empty()) continue;
+        ++filters;
+        EXPECT_TRUE(f->gameObject().GetComponent<MeshRenderer>()) << f->gameObject().name << " draws nothing";
+        std::size_t before = draws.size();
+        ModelInstances::collect(*f, library, draws);
+        EXPECT_GT(draws.size(), before) << f->model << " on " << f->gameObject().name;
+        for (std::size_t i = before; i < draws.size(); ++i) drawn.insert(draws[i].model->name);
+    }
+    // The chosen bike, its wheels and fork, the rider's six limbs in outfit 6, four cars with beacons, the
+    // marshal, the gates and the snow track's scenery.
+    for (const char* name : {"bike04#Frame", "bike04#WheelFront", "bike04#WheelBack", "bike04#Fork", "rider06#Torso",
+                             "rider06#Head", "rider06#LeftLeg", "car-hatch", "car-pickup", "car-buggy", "car-suv", "beacon",
+                             "marshal", "finish-arch", "start-gate", "checkpoint-flag", "tree-pine-snow"})
+        EXPECT_TRUE(drawn.count(name)) << name;
+    EXPECT_FALSE(drawn.count("tree-pine")) << "the snow track's trees wear snow";
+    EXPECT_FALSE(drawn.count("bike01#Frame")) << "only the chosen bike is active";
+    EXPECT_GT(filters, 100u);
+
+    // The front wheel's model is drawn where the wheel object is, and turns with it.
+    BikeControl* bike = gpm->player->GetComponent<BikeControl>();
+    ASSERT_TRUE(bike);
+    Transform& wheel = *bike->bikeWheels.wheels.wheelFront;
+    MeshFilter* wheelFilter = wheel.gameObject().GetComponent<MeshFilter>();
+    ASSERT_TRUE(wheelFilter);
+    draws.clear();
+    ModelInstances::collect(*wheelFilter, library, draws);
+    ASSERT_EQ(draws.size(), 1u);
+    Vector3 at = draws[0].world.MultiplyPoint({});
+    EXPECT_LT((at - wheel.position()).magnitude(), 1e-3f);
+    const Vector3 size = draws[0].model->boundsMax - draws[0].model->boundsMin;
+    EXPECT_NEAR(size.y, 2 * bike->bikeWheels.setting.Radius, 0.05f) << "the wheel model is the wheel's size";
+}
+
+TEST(TrackScenery, EveryPropOfEveryTrackIsAModelFile) {
+    const std::filesystem::path folder = Paths::content("models");
+    std::size_t props = 0;
+    for (int i = 0; i < TrackBuilder::kTrackCount; ++i) {
+        TrackData t = TrackBuilder::load(i);
+        props += t.scenery.size();
+        for (const TrackData::Prop& p : t.scenery) {
+            EXPECT_TRUE(std::filesystem::exists(folder / (p.model + ".glb"))) << t.file << ": " << p.model;
+            EXPECT_TRUE(std::filesystem::exists(folder / (p.snowModel + ".glb"))) << t.file << ": " << p.snowModel;
+        }
+    }
+    EXPECT_GT(props, 16u * 50u);
+}
