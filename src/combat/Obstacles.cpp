@@ -30,10 +30,15 @@ const char* suffix(int place) {
 }
 }  // namespace
 
-MuzzleFire* Obstacles::gun() const {
+void Obstacles::Start() { soldier_ = GetComponentInParent<EnemyAI>(); }
+
+MuzzleFire* Obstacles::gun() {
     if (!weapon) return nullptr;
-    if (CompareTag("enemyShooting")) return weapon->GetComponent<MuzzleFire>();
-    return weapon->GetComponentInChildren<MuzzleFire>(true);
+    if (weapon != gunOf_ || !gun_) {
+        gunOf_ = weapon;
+        gun_ = CompareTag("enemyShooting") ? weapon->GetComponent<MuzzleFire>() : weapon->GetComponentInChildren<MuzzleFire>(true);
+    }
+    return gun_;
 }
 
 bool Obstacles::aimsAt(const eng::Collider& other) const {
@@ -41,10 +46,7 @@ bool Obstacles::aimsAt(const eng::Collider& other) const {
            (CompareTag("playerShooting") && other.CompareTag("Enemy"));
 }
 
-bool Obstacles::ownerDown() const {
-    const EnemyAI* soldier = GetComponentInParent<EnemyAI>();
-    return soldier && soldier->isDead;
-}
+bool Obstacles::ownerDown() const { return soldier_ && soldier_->isDead; }
 
 void Obstacles::OnTriggerStay(eng::Collider& other) {
     if (!aimsAt(other) || ownerDown()) return;

@@ -18,6 +18,7 @@ public:
     eng::GameObject* healthCanvas = nullptr;  ///< the bar's panel, shown on the first hit
     eng::GameObject* enemyDummy = nullptr;    ///< the wreck left behind when the opponent is removed
 
+    void Start() override;
     void OnTriggerStay(eng::Collider& other) override;
     void OnTriggerExit(eng::Collider& other) override;
 
@@ -32,9 +33,13 @@ public:
 
 private:
     /// The gun this zone fires, and whether `other` is a target of this zone.
-    class MuzzleFire* gun() const;
+    class MuzzleFire* gun();
     bool aimsAt(const eng::Collider& other) const;
     bool ownerDown() const;
 
     bool oneTimeCheck = false;
+    // Looked up once: stays arrive every physics step for every collider inside.
+    const class EnemyAI* soldier_ = nullptr;
+    eng::GameObject* gunOf_ = nullptr;
+    class MuzzleFire* gun_ = nullptr;
 };

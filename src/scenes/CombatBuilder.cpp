@@ -152,6 +152,7 @@ void CombatBuilder::armOpponent(GameObject& car) {
     BoxCollider& box = zone.AddComponent<BoxCollider>();
     box.setSize(c.opponentZone.size);
     box.setIsTrigger(true);
+    box.setMeetsTriggers(false);  // it aims at the bike and its rider, never at another volume
     Obstacles& o = zone.AddComponent<Obstacles>();
     o.gpm = &gpm;
     o.weapon = &weapon;
@@ -278,6 +279,7 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
         SphereCollider& reach = zone.AddComponent<SphereCollider>();
         reach.setRadius(cs.zoneRadius);
         reach.setIsTrigger(true);
+        reach.setMeetsTriggers(false);
         Obstacles& o = zone.AddComponent<Obstacles>();
         o.gpm = &gpm;
         o.weapon = &rifle;

@@ -41,6 +41,12 @@ void Collider::setIsTrigger(bool trigger) {
     shapeChanged();
 }
 
+void Collider::setMeetsTriggers(bool meets) {
+    if (meets == meetsTriggers_) return;
+    meetsTriggers_ = meets;
+    if (trigger_) shapeChanged();
+}
+
 void Collider::setFriction(float f) {
     if (!(f >= 0.0f) || f == friction_) return;
     friction_ = f;

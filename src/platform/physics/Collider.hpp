@@ -28,6 +28,10 @@ public:
     bool isTrigger() const { return trigger_; }
     /// A trigger reports overlaps and pushes nothing.
     void setIsTrigger(bool trigger);
+    /// Whether a trigger also reports other triggers (the default) or only solid colliders. A large volume
+    /// that only cares about bodies (a gun's reach) spares the world every pair with the other volumes.
+    bool meetsTriggers() const { return meetsTriggers_; }
+    void setMeetsTriggers(bool meets);
     /// Surface friction (0..1 and beyond) and bounciness (0..1) used against other colliders.
     float friction() const { return friction_; }
     void setFriction(float f);
@@ -59,6 +63,7 @@ private:
     std::uint64_t serial_;
     Rigidbody* body_ = nullptr;  // set by the world while registered
     bool trigger_ = false;
+    bool meetsTriggers_ = true;
     float friction_ = 0.6f;
     float bounciness_ = 0.0f;
     PhysicsWorld* world_ = nullptr;

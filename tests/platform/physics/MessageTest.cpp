@@ -370,3 +370,22 @@ TEST_F(PhysicsTest, SceneChangeTearsEverythingDownWithoutStrayMessages) {
     step();
     EXPECT_EQ(engine.activeScene().system<PhysicsWorld>().bodyCount(), 0);
 }
+
+// A trigger told not to meet triggers hears bodies only; switched back, it hears the other volume again.
+TEST_F(PhysicsTest, ATriggerThatMeetsNoTriggersHearsOnlyBodies) {
+    BoxCollider& reach = trigger("Reach", {0, 0, 0}, {6, 6, 6});
+    reach.setMeetsTriggers(false);
+    auto& rec = reach.gameObject().AddComponent<Recorder>();
+    // Another volume riding on a kinematic body, and a ball: both inside the reach.
+    BoxCollider& other = trigger("Other", {1, 0, 0}, {2, 2, 2});
+    other.gameObject().AddComponent<Rigidbody>().setIsKinematic(true);
+    Rigidbody& ball = dynamicSphere("Ball", {-1, 0, 0}, 0.5f);
+    ball.useGravity = false;
+    step(2);
+    auto heard = [&](const std::string& line) { return std::find(rec.log.begin(), rec.log.end(), line) != rec.log.end(); };
+    EXPECT_TRUE(heard("enter Ball"));
+    EXPECT_FALSE(heard("enter Other"));
+    reach.setMeetsTriggers(true);
+    step(2);
+    EXPECT_TRUE(heard("enter Other"));
+}

@@ -182,7 +182,9 @@ void PhysicsWorld::Impl::addStandalone(ColliderSlot& s, int slot, int group, int
     s.group = group;
     if (group == kBodyTrigger || group == kStatic || group == kStaticTrigger)
         s.object->setWorldTransform(worldPoseOf(*s.c));
-    world.addCollisionObject(s.object.get(), group, maskOf(group));
+    int mask = maskOf(group);
+    if (s.trigger && !s.c->meetsTriggers()) mask &= ~(kStaticTrigger | kBodyTrigger);
+    world.addCollisionObject(s.object.get(), group, mask);
     ++sceneryGeneration;
     if (s.trigger) triggerSlots.push_back(slot);
     if (group != kBodyTrigger)
