@@ -13,13 +13,15 @@ ms_library(ms_state    DIRS state DEPS ms_core ms_prefs)
 ms_library(ms_ads      DIRS ads DEPS ms_state ms_sdk ms_web)
 ms_library(ms_bike     DIRS bike DEPS ms_state ms_physics ms_kits)
 ms_library(ms_opponents DIRS opponents DEPS ms_state ms_physics ms_kits)
-ms_library(ms_race     DIRS race scenery DEPS ms_state ms_physics ms_ads ms_bike ms_opponents)
+ms_library(ms_race     DIRS race DEPS ms_state ms_physics ms_ads ms_bike ms_opponents)
 # Combat reads the race controller (place, kill counter, HUD texts); the race reads only the shared kill counter.
 ms_library(ms_combat   DIRS combat DEPS ms_race ms_kits ms_opponents)
 # Menus share only the state with the race: they cannot include its components.
 ms_library(ms_menus    DIRS menus DEPS ms_state ms_ads ms_kits)
 ms_library(ms_replay   DIRS replay DEPS ms_race)
-ms_library(ms_scenes   DIRS scenes DEPS ms_race ms_combat ms_menus ms_replay)
+# Designer cameras and animated props: they read the input and the shared game state, never the race.
+ms_library(ms_scenery  DIRS scenery DEPS ms_state ms_physics)
+ms_library(ms_scenes   DIRS scenes DEPS ms_race ms_combat ms_menus ms_replay ms_scenery)
 # The desktop front end (window, renderer, models, audio output, input capture): linked only by the desktop
 # executable, its tests and the model tool, never by game code or the headless test programs.
 ms_library(ms_render  DIRS platform/render DEPS ms_core SDL2::SDL2 TinyGLTF::TinyGLTF)
@@ -47,6 +49,7 @@ ms_tests(test_bike  DIRS bike DEPS ms_scenes)
 ms_tests(test_opponents DIRS opponents DEPS ms_scenes)
 ms_tests(test_race  DIRS race DEPS ms_scenes)
 ms_tests(test_combat DIRS combat DEPS ms_scenes)
+ms_tests(test_scenery DIRS scenery DEPS ms_scenes)
 ms_tests(test_menus DIRS menus DEPS ms_app)
 ms_tests(test_scenes DIRS scenes DEPS ms_scenes)
 ms_tests(test_app   DIRS app DEPS ms_app)
