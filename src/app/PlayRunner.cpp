@@ -17,6 +17,7 @@
 #include "platform/input/Input.hpp"
 #include "platform/kits/DailyRewards.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/UiDriver.hpp"
 #include "race/Autopilot.hpp"
 #include "race/GamePlayManager.hpp"
@@ -92,6 +93,8 @@ bool PlayRunner::step(const PlayStep& st) {
     switch (st.kind) {
         case K::Press:
             return press(st);
+        case K::Tap:
+            return tap(st);
         case K::Wait:
             for (long n = std::lround(st.seconds / HeadlessRunner::kFrame); n > 0 && !engine_.quitting(); --n) frame();
             return true;
@@ -157,12 +160,44 @@ bool PlayRunner::step(const PlayStep& st) {
 }
 
 bool PlayRunner::press(const PlayStep& st) {
-    if (!eng::UiDriver::isShown(st.target) || !eng::UiDriver::press(st.target)) {
+    // A finger taps the middle of the button where the layout put it: whatever is in front takes the tap.
+    // A widget the layout does not place (a scene without a laid-out canvas) is pressed by its path.
+    if (!eng::UiDriver::isShown(st.target)) {
         std::string why = !eng::UiDriver::exists(st.target) ? "there is no such button in \"" + scene_ + "\""
-                                                            : "it is not shown or cannot be pressed now";
+                                                            : "it is not shown";
         return fail(st, "expected a shown button \"" + st.target + "\" to press; " + why);
     }
+    auto* button = eng::UiDriver::find(st.target)->GetComponent<eng::Button>();
+    if (!button || !button->interactable || !button->enabled())
+        return fail(st, "expected a shown button \"" + st.target + "\" to press; it " +
+                            (button ? "cannot be pressed now" : "is not a button"));
+    eng::Rect r = eng::UiDriver::rectOf(st.target);
+    if (r.width <= 0 || r.height <= 0) {
+        if (!eng::UiDriver::press(st.target))
+            return fail(st, "expected a button \"" + st.target + "\" that can be pressed now");
+        (*say_)("press: " + st.target);
+        frame();
+        return true;
+    }
+    eng::Vector2 at = r.center();
+    std::string hit = eng::UiDriver::hitAt(at);
+    bool onTarget = hit == st.target || hit.ends_with("/" + st.target) ||
+                    (!hit.empty() && eng::UiDriver::find(st.target) == eng::UiDriver::find(hit));
+    if (!onTarget) {
+        char where[48];
+        std::snprintf(where, sizeof where, "(%.0f, %.0f)", at.x, at.y);
+        return fail(st, "expected to press \"" + st.target + "\" at " + where + ", but " +
+                            (hit.empty() ? std::string("something in front of it (a panel or an advert) takes the press") : "\"" + hit + "\" is in front of it"));
+    }
+    eng::UiDriver::pressAt(at);
     (*say_)("press: " + st.target);
+    frame();
+    return true;
+}
+
+bool PlayRunner::tap(const PlayStep& st) {
+    std::string took = eng::UiDriver::pressAt({static_cast<float>(st.seconds), std::stof(st.value)});
+    (*say_)("tap: " + st.target + " -> " + (took.empty() ? "nothing" : took));
     frame();
     return true;
 }

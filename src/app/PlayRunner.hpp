@@ -32,6 +32,7 @@ private:
     void frame();
     bool fail(const PlayStep& st, const std::string& what);
     bool press(const PlayStep& st);
+    bool tap(const PlayStep& st);
     bool race(const PlayStep& st);
     bool expectStored(const PlayStep& st);
 

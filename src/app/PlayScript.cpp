@@ -66,6 +66,15 @@ std::optional<PlayScript> PlayScript::parse(const std::string& text, const std::
             if (rest.empty()) return fail("press needs a button name or path, as in \"press Play\"");
             st.kind = K::Press;
             st.target = rest;
+        } else if (verb == "tap") {
+            st.kind = K::Tap;
+            st.target = rest;
+            std::string x = word(rest);
+            double px = 0, py = 0;
+            if (!seconds(x, px, 100000) || !seconds(rest, py, 100000))
+                return fail("tap needs a screen point in pixels, as in \"tap 640 360\", not \"" + st.target + "\"");
+            st.seconds = px;
+            st.value = rest;
         } else if (verb == "wait") {
             st.kind = K::Wait;
             if (!seconds(rest, st.seconds, 24 * 3600))
@@ -122,7 +131,7 @@ std::optional<PlayScript> PlayScript::parse(const std::string& text, const std::
             }
         } else {
             return fail("unknown step \"" + verb +
-                        "\"; expected one of press, wait, wait-scene, race, key, clock, expect");
+                        "\"; expected one of press, tap, wait, wait-scene, race, key, clock, expect");
         }
         script.steps.push_back(st);
     }

@@ -2,7 +2,9 @@
 /// A play script: plain text, one step a line, read whole before anything runs so that a mistake in line
 /// 40 stops the run before line 1 plays. Blank lines and lines starting with '#' are skipped.
 ///
-///   press NAME-OR-PATH          press a button as a finger would ("Play", "Purchase Panel/OK")
+///   press NAME-OR-PATH          tap the middle of a shown button, as a finger would ("Play",
+///                               "Purchase Panel/OK"); stops when something else is in front of it
+///   tap X Y                     tap the screen at a point (pixels of a 1280×720 screen, origin top-left)
 ///   wait SECONDS                let game time pass
 ///   wait-scene NAME [SECONDS]   wait until that scene is loaded (at most 10 s unless given)
 ///   race [won|lost]             the autopilot rides the race to its result (and expects it, if given)
@@ -19,7 +21,7 @@
 #include <vector>
 
 struct PlayStep {
-    enum class Kind { Press, Wait, WaitScene, Race, Key, Clock, ExpectScene, ExpectShown, ExpectHidden, ExpectText,
+    enum class Kind { Press, Tap, Wait, WaitScene, Race, Key, Clock, ExpectScene, ExpectShown, ExpectHidden, ExpectText,
                       ExpectStored, ExpectBike, ExpectQuit };
     Kind kind = Kind::Wait;
     int line = 0;

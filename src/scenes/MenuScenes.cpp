@@ -5,6 +5,7 @@
 // hides where the design leaves their closing to the scene.
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,16 @@ using namespace eng;
 
 namespace {
 
+using Box = MenuParts::Box;
+Box at(float ax, float ay, float x, float y, float w, float h) { return MenuParts::at(ax, ay, x, y, w, h); }
+
+// Places a designer uses on every screen.
+const Box kBack = at(0, 1, 24, -24, 160, 64);
+const Box kHome = at(0, 1, 200, -24, 160, 64);
+const Box kCoins = at(1, 1, -24, -24, 280, 64);
+const Box kClose = at(1, 1, -16, -16, 64, 64);
+const Box kTitle = at(0.5f, 1, 0, -36, 800, 80);
+
 /// The ad manager that lives across scenes; a copy in a later scene removes itself.
 void adManager(MenuParts& m) { AdSettings::load().applyTo(m.object("AdCalls").AddComponent<AdCalls>()); }
 
@@ -67,6 +78,23 @@ void camera(MenuParts& m, const char* name) {
     m.object("Light").AddComponent<Light>();
 }
 
+/// The coin balance in the top-right corner.
+Text& coins(MenuParts& m) {
+    GameObject& bar = m.widget("Top Bar", nullptr, kCoins);
+    bar.AddComponent<Image>().sprite = "coin_bar";
+    return m.label(bar, "Coins", at(0.5f, 0.5f, 20, 0, 220, 56), "0", 32);
+}
+
+/// A panel with a message line and an OK button that `ok` closes.
+GameObject& messagePanel(MenuParts& m, const std::string& name, const std::string& title, Text** message,
+                         std::function<void()> ok) {
+    GameObject& p = m.panel(name, title, false, nullptr, {700, 340});
+    Text& t = m.label(p, "Message", at(0.5f, 0.5f, 0, 10, 640, 100), "", 28);
+    if (message) *message = &t;
+    m.button(p, "OK", std::move(ok), at(0.5f, 0, 0, 30, 200, 70));
+    return p;
+}
+
 /// The stage of a showroom: each model on its own slowly turning turntable, in a row, and the camera
 /// under the orbit rig.
 void stage(MenuParts& m, Showroom& room, const std::vector<std::string>& models, float turn, const char* what) {
@@ -75,8 +103,6 @@ void stage(MenuParts& m, Showroom& room, const std::vector<std::string>& models,
         GameObject& table = m.object("Turntable " + std::to_string(i + 1), &st);
         table.transform().setPosition({static_cast<float>(i) * 8.0f, 0, 0});
         table.AddComponent<ConstantMotion>().rotation = {0, turn, 0};
-        table.AddComponent<MeshFilter>().model = "turntable";
-        table.AddComponent<MeshRenderer>().material = "turntable";
         GameObject& model = m.object(std::string(what) + " " + std::to_string(i + 1), &table);
         model.AddComponent<MeshFilter>().model = models[i];
         model.AddComponent<MeshRenderer>();
@@ -89,61 +115,63 @@ void stage(MenuParts& m, Showroom& room, const std::vector<std::string>& models,
     m.object("Light").AddComponent<Light>();
 }
 
-/// The showroom's widgets, common to both.
+/// The showroom's widgets, common to both, up to the way on.
 void showroomUi(MenuParts& m, Showroom& room, const char* title) {
     GameObject& c = m.canvas();
-    m.label(c, "Title", title);
-    GameObject& bar = m.object("Top Bar", &c);
-    room.coinsText = &m.label(bar, "Coins", "0");
-    m.button(c, "Previous", [&room] { room.prevCar(); }, "<");
-    m.button(c, "Next", [&room] { room.nextCar(); }, ">");
-    GameObject& lock = m.object("Lock Badge", &c, false);
+    m.label(c, "Title", kTitle, title, 48);
+    room.coinsText = &coins(m);
+    m.button(c, "Previous", [&room] { room.prevCar(); }, at(0, 0.5f, 40, 0, 100, 140), "<");
+    m.button(c, "Next", [&room] { room.nextCar(); }, at(1, 0.5f, -40, 0, 100, 140), ">");
+    GameObject& lock = m.widget("Lock Badge", nullptr, at(0.5f, 0.5f, 0, 60, 120, 120), false);
     lock.AddComponent<Image>().sprite = "lock_badge";
     room.lockImg = &lock;
-    room.costTxt = &m.label(c, "Price", "");
-    room.unlockBtn = &m.button(c, "Buy", [&room] { room.buyVehicle(); });
-    GameObject& bought = m.panel("Purchase Panel", "Unlocked!");
-    room.completeTxt = &m.label(bought, "Message");
-    m.button(bought, "OK", [&room] { room.toggleCompletePanel(false); });
-    room.completionPanel = &bought;
-    GameObject& poor = m.panel("Not Enough Panel", "Not enough coins");
-    room.notEnoughTxt = &m.label(poor, "Message");
-    m.button(poor, "OK", [&poor] { poor.SetActive(false); });
-    room.notEnoughPanel = &poor;
+    room.costTxt = &m.label(c, "Price", at(0.5f, 0, 0, 130, 360, 60), "", 36);
+    room.unlockBtn = &m.button(c, "Buy", [&room] { room.buyVehicle(); }, at(0.5f, 0, 0, 40, 260, 80));
     room.btnSound = &m.clickSound();
 }
 
-void dailyReward(MenuParts& m, GameObject& parent) {
-    DataFile file = DataFile::load("dailyreward.json");
-    GameObject& kitObject = m.object("Daily Rewards");
-    DailyRewards& kit = kitObject.AddComponent<DailyRewards>();
-    kit.load(file);
-    GameObject& panel = m.panel("Daily Reward Panel", "Daily Reward", false, &parent);
-    for (std::size_t d = 0; d < kit.rewards.size(); ++d)
-        kit.dayTexts.push_back(&m.label(panel, "Day " + std::to_string(d + 1)));
-    kit.statusText = &m.label(panel, "Status");
-    kit.claimButton = &m.button(panel, "Claim", [&kit] { kit.ClaimPrize(); });
-    m.button(panel, "Close", [&kit] { kit.showPanel(false); });
-    kit.panel = &panel;
-    // The hook pays the prizes; its label shows the balance after a coin prize.
-    DailyRewardScript& hook = panel.AddComponent<DailyRewardScript>();
-    hook.cash = &m.label(panel, "Cash");
-    m.button(parent, "Daily Reward", [&kit] { kit.showPanel(true); });
+/// The panels of a showroom, in front of everything else but the loading overlay.
+void showroomPanels(MenuParts& m, Showroom& room) {
+    room.completionPanel =
+        &messagePanel(m, "Purchase Panel", "Unlocked!", &room.completeTxt, [&room] { room.toggleCompletePanel(false); });
+    room.notEnoughPanel = &messagePanel(m, "Not Enough Panel", "Not enough coins", &room.notEnoughTxt, [&room] {
+        if (room.notEnoughPanel) room.notEnoughPanel->SetActive(false);
+    });
+    room.loading = &m.loading();
 }
 
-/// Tiles of the studio's other games along the bottom of the main menu. The manager fetches each entry of
-/// data/crosspromo.json once per run; a tile stays blank and unpressable until its picture is there.
-void crossPromotion(MenuParts& m, GameObject& parent) {
+/// The calendar and the hook that pays its prizes; the panel comes later, in front of the menu.
+DailyRewards& calendar(MenuParts& m) {
+    GameObject& o = m.object("Daily Rewards");
+    DailyRewards& kit = o.AddComponent<DailyRewards>();
+    kit.load(DataFile::load("dailyreward.json"));
+    o.AddComponent<DailyRewardScript>();
+    return kit;
+}
+
+void calendarPanel(MenuParts& m, DailyRewards& kit) {
+    GameObject& panel = m.panel("Daily Reward Panel", "Daily Reward", false, nullptr, {760, 540});
+    for (std::size_t d = 0; d < kit.rewards.size(); ++d)
+        kit.dayTexts.push_back(&m.label(panel, "Day " + std::to_string(d + 1),
+                                        at(0.5f, 1, 0, -100 - 42 * static_cast<float>(d), 600, 40), "", 26));
+    kit.statusText = &m.label(panel, "Status", at(0.5f, 0, 0, 110, 480, 44), "", 28);
+    kit.gameObject().GetComponent<DailyRewardScript>()->cash = &m.label(panel, "Cash", at(1, 0, -16, 110, 120, 44));
+    kit.claimButton = &m.button(panel, "Claim", [&kit] { kit.ClaimPrize(); }, at(0.5f, 0, -110, 30, 200, 70));
+    m.button(panel, "Close", [&kit] { kit.showPanel(false); }, at(0.5f, 0, 110, 30, 200, 70));
+    kit.panel = &panel;
+}
+
+/// Tiles of the studio's other games on the right, above the bottom row of buttons. The manager fetches each
+/// entry of data/crosspromo.json once per run; a tile stays blank and unpressable until its picture is there.
+void crossPromotion(MenuParts& m) {
     cpManager& manager = m.object("Cross Promotion").AddComponent<cpManager>();
     manager._links = Links::load();
-    GameObject& strip = m.object("More Games Strip", &parent);
-    const float tile = 150.0f, gap = 16.0f;
+    const float tile = 120.0f, gap = 16.0f;
     const float width = static_cast<float>(manager._links.size()) * (tile + gap) - gap;
-    strip.AddComponent<RectTransform>().Place({1.0f, 0.0f}, {-24.0f, 24.0f}, {std::max(width, 1.0f), tile});
+    GameObject& strip = m.widget("More Games Strip", nullptr, at(1, 0, -24, 140, std::max(width, 1.0f), tile));
     for (std::size_t i = 0; i < manager._links.size(); ++i) {
-        GameObject& o = m.object("Promo Tile " + std::to_string(i + 1), &strip);
-        o.AddComponent<RectTransform>().Place({0.0f, 0.5f}, {static_cast<float>(i) * (tile + gap), 0.0f},
-                                              {tile, tile});
+        GameObject& o = m.widget("Promo Tile " + std::to_string(i + 1), &strip,
+                                 at(0, 0.5f, static_cast<float>(i) * (tile + gap), 0, tile, tile));
         RawImage& picture = o.AddComponent<RawImage>();
         Button& press = o.AddComponent<Button>();
         press.interactable = false;
@@ -164,8 +192,8 @@ void MenuScenes::splash(Scene& s) {
     adManager(m);
     m.music();
     camera(m, "Splash Camera");
-    m.label(m.canvas(), "Title", "Mud & Snow");
-    m.label(m.canvas(), "Studio", "a trail-bike racing game");
+    m.label(m.canvas(), "Title", at(0.5f, 0.5f, 0, 40, 900, 120), "Mud & Snow", 72);
+    m.label(m.canvas(), "Studio", at(0.5f, 0.5f, 0, -50, 900, 60), "a trail-bike racing game", 32);
     m.object("Splash").AddComponent<SplashPanel>();
 }
 
@@ -178,6 +206,7 @@ void MenuScenes::mainMenu(Scene& s) {
     GameObject& c = m.canvas();
     MainMenu& menu = m.object("MainMenu").AddComponent<MainMenu>();
     menu.btnSound = &m.clickSound();
+    DailyRewards& kit = calendar(m);
 
     // The active bike stands behind the menu.
     GameObject& backdrop = m.object("Menu Bike");
@@ -190,43 +219,49 @@ void MenuScenes::mainMenu(Scene& s) {
         dresser.objectsToRender.push_back(&model);
     }
 
-    m.label(c, "Title", "Mud & Snow");
-    GameObject& bar = m.object("Top Bar", &c);
-    menu.coins = &m.label(bar, "Coins", "0");
-    m.button(c, "Play", [&menu] { menu.toModeSelection(); });
-    m.button(c, "Bikes", [&menu] { menu.toCharacterSelection(); });
-    m.button(c, "Levels", [&menu] { menu.toLevelSelection(); });
-    m.button(c, "Garage", [&menu] { menu.toVehicleSelection(); });
-    m.button(c, "Exit", [&menu] { menu.toggleExitScreen(true); });
+    m.label(c, "Title", kTitle, "Mud & Snow", 56);
+    menu.coins = &coins(m);
+    m.button(c, "Daily Reward", [&kit] { kit.showPanel(true); }, at(0, 1, 24, -24, 220, 64));
+    m.button(c, "Exit", [&menu] { menu.toggleExitScreen(true); }, at(0, 1, 24, -104, 220, 64));
+    m.button(c, "Play", [&menu] { menu.toModeSelection(); }, at(0.5f, 0.5f, 0, -20, 340, 110));
+    m.button(c, "Bikes", [&menu] { menu.toCharacterSelection(); }, at(0.5f, 0, -375, 40, 230, 80));
+    m.button(c, "Levels", [&menu] { menu.toLevelSelection(); }, at(0.5f, 0, -125, 40, 230, 80));
+    m.button(c, "Garage", [&menu] { menu.toVehicleSelection(); }, at(0.5f, 0, 125, 40, 230, 80));
+    // The settings panel is made later, so that it draws in front of the menu's buttons.
+    auto settingsPanel = std::make_shared<GameObject*>(nullptr);
+    m.button(c, "Settings", [settingsPanel] { (*settingsPanel)->SetActive(true); }, at(0.5f, 0, 375, 40, 230, 80));
 
-    GameObject& name = m.panel("Name Dialog", "Your name", true);
-    m.button(name, "Done", [&menu] { menu.playerName(); });
+    crossPromotion(m);
+
+    GameObject& name = m.panel("Name Dialog", "Your name", true, nullptr, {600, 300});
+    m.label(name, "Name", at(0.5f, 0.5f, 0, 0, 400, 60), "Me", 36);
+    m.button(name, "Done", [&menu] { menu.playerName(); }, at(0.5f, 0, 0, 30, 220, 70));
     menu.nameDialog = &name;
 
     GameObject& settings = m.panel("Settings Panel", "Settings");
-    m.button(c, "Settings", [&settings] { settings.SetActive(true); });
-    m.button(settings, "Rate Us", [&menu] { menu.RateUs(); });
-    m.button(settings, "More Games", [&menu] { menu.MoreApps(); });
-    m.button(settings, "Close", [&settings] { settings.SetActive(false); });
+    *settingsPanel = &settings;
+    m.button(settings, "Rate Us", [&menu] { menu.RateUs(); }, at(0.5f, 0.5f, 0, 90, 320, 70));
+    m.button(settings, "More Games", [&menu] { menu.MoreApps(); }, at(0.5f, 0.5f, 0, 0, 320, 70));
+    m.button(settings, "Close", [&settings] { settings.SetActive(false); }, kClose, "X");
 
-    dailyReward(m, c);
-    crossPromotion(m, c);
+    calendarPanel(m, kit);
 
-    GameObject& consent = m.panel("Privacy Panel", "We care about your privacy", true);
+    GameObject& consent = m.panel("Privacy Panel", "We care about your privacy", true, nullptr, {860, 480});
     PrivacyPolicy& privacy = m.object("Privacy").AddComponent<PrivacyPolicy>();
     privacy.privacyPanel = &consent;
     privacy.privacyLink = data.root().string("privacyLink");
     privacy.AnalyticsSdkObj = {"Analytics Settings", [](GameObject& o) { o.tag = "Analytics"; }};
-    m.label(consent, "Terms", "We show adverts and count plays to keep the game free. Is that all right?");
-    m.button(consent, "Accept", [&privacy] { privacy.acceptPolicy(); });
-    m.button(consent, "Decline", [&privacy] { privacy.declinePolicy(); });
-    m.button(consent, "Read Policy", [&privacy] { privacy.visitWebsite(); });
-    m.button(settings, "Privacy", [&privacy] { privacy.togglePrivacyPanel(true); });
-    m.button(consent, "Close", [&privacy] { privacy.togglePrivacyPanel(false); });
+    m.label(consent, "Terms", at(0.5f, 0.5f, 0, 40, 780, 160),
+            "We show adverts and count plays to keep the game free. Is that all right?", 26);
+    m.button(consent, "Accept", [&privacy] { privacy.acceptPolicy(); }, at(0.5f, 0, -270, 30, 220, 70));
+    m.button(consent, "Decline", [&privacy] { privacy.declinePolicy(); }, at(0.5f, 0, 0, 30, 220, 70));
+    m.button(consent, "Read Policy", [&privacy] { privacy.visitWebsite(); }, at(0.5f, 0, 270, 30, 220, 70));
+    m.button(consent, "Close", [&privacy] { privacy.togglePrivacyPanel(false); }, kClose, "X");
+    m.button(settings, "Privacy", [&privacy] { privacy.togglePrivacyPanel(true); }, at(0.5f, 0.5f, 0, -90, 320, 70));
 
-    GameObject& exit = m.panel("Exit Panel", "Leave the game?");
-    m.button(exit, "Yes", [&menu] { menu.YesExit(); });
-    m.button(exit, "No", [&menu] { menu.NoResumePlay(); });
+    GameObject& exit = m.panel("Exit Panel", "Leave the game?", false, nullptr, {600, 320});
+    m.button(exit, "Yes", [&menu] { menu.YesExit(); }, at(0.5f, 0, -120, 30, 200, 70));
+    m.button(exit, "No", [&menu] { menu.NoResumePlay(); }, at(0.5f, 0, 120, 30, 200, 70));
     menu.exitPanel = &exit;
     menu.loading = &m.loading();
 }
@@ -237,10 +272,10 @@ void MenuScenes::modeSelection(Scene& s) {
     GameObject& c = m.canvas();
     ModeSelection& mode = m.object("ModeSelection").AddComponent<ModeSelection>();
     mode.btnSound = &m.clickSound();
-    m.label(c, "Title", "Choose a track");
-    m.button(c, "Muddy Track", [&mode] { mode.muddyTrack(); });
-    m.button(c, "Snow Track", [&mode] { mode.snowTrack(); });
-    m.button(c, "Back", [&mode] { mode.toMainMenu(); });
+    m.label(c, "Title", kTitle, "Choose a track", 48);
+    m.button(c, "Muddy Track", [&mode] { mode.muddyTrack(); }, at(0.5f, 0.5f, -220, -20, 380, 240));
+    m.button(c, "Snow Track", [&mode] { mode.snowTrack(); }, at(0.5f, 0.5f, 220, -20, 380, 240));
+    m.button(c, "Back", [&mode] { mode.toMainMenu(); }, kBack);
     mode.loading = &m.loading();
 }
 
@@ -250,25 +285,28 @@ void MenuScenes::levelSelection(Scene& s) {
     GameObject& c = m.canvas();
     LevelSelection& levels = m.object("LevelSelection").AddComponent<LevelSelection>();
     levels.btnSound = &m.clickSound();
-    m.label(c, "Title", "Choose a level");
-    GameObject& grid = m.object("Level Grid", &c);
+    m.label(c, "Title", kTitle, "Choose a level", 48);
+    m.button(c, "Back", [&levels] { levels.toModeSelection(); }, kBack);
+    m.button(c, "Home", [&levels] { levels.toMainMenu(); }, kHome);
+    m.button(c, "Garage", [&levels] { levels.toVehicleSelection(); }, at(1, 1, -24, -24, 200, 64));
+    // Sixteen levels in two rows of eight; each lock is a badge in its button's corner.
+    GameObject& grid = m.widget("Level Grid", nullptr, at(0.5f, 0.5f, 0, 0, 1160, 340));
     for (int n = 1; n <= 16; ++n) {
+        float col = static_cast<float>((n - 1) % 8), row = static_cast<float>((n - 1) / 8);
         GameObject& b = m.button(grid, "Level " + std::to_string(n), [&levels, n] { levels.selectLevel(n); },
-                                 std::to_string(n));
-        GameObject& lock = m.object("Lock", &b);
+                                 at(0.5f, 0.5f, -490 + 140 * col, 80 - 160 * row, 120, 120), std::to_string(n));
+        GameObject& lock = m.widget("Lock", &b, at(1, 1, -4, -4, 44, 44));
         lock.AddComponent<Image>().sprite = "lock_badge";
         levels.locks.push_back(&lock);
     }
-    GameObject& chosen = m.object("Selection", &c, false);
+    GameObject& chosen = m.widget("Selection", nullptr, at(0.5f, 0, 0, 60, 300, 60), false);
     chosen.AddComponent<Image>().sprite = "level_selected";
     levels.selectionBtn = &chosen;
-    GameObject& locked = m.panel("Locked Panel", "This level is locked");
-    m.label(locked, "Message", "Win the level before it to unlock this one.");
-    m.button(locked, "OK", [&locked] { locked.SetActive(false); });
-    levels.lockedPanel = &locked;
-    m.button(c, "Back", [&levels] { levels.toModeSelection(); });
-    m.button(c, "Home", [&levels] { levels.toMainMenu(); });
-    m.button(c, "Garage", [&levels] { levels.toVehicleSelection(); });
+    Text* message = nullptr;
+    GameObject* lockedPanel = &messagePanel(m, "Locked Panel", "This level is locked", &message,
+                                [&levels] { levels.lockedPanel->SetActive(false); });
+    message->text = "Win the level before it to unlock this one.";
+    levels.lockedPanel = lockedPanel;
     levels.loading = &m.loading();
 }
 
@@ -281,10 +319,10 @@ void MenuScenes::characterSelection(Scene& s) {
           "Bike");
     showroomUi(m, room, "Choose your bike");
     GameObject& c = m.canvas();
-    room.selectBtn = &m.button(c, "Select", [&room] { room.toBikerSelection(); });
-    m.button(c, "Back", [&room] { room.toLevelSelection(); });
-    m.button(c, "Home", [&room] { room.toMainMenu(); });
-    room.loading = &m.loading();
+    room.selectBtn = &m.button(c, "Select", [&room] { room.toBikerSelection(); }, at(0.5f, 0, 0, 40, 260, 80));
+    m.button(c, "Back", [&room] { room.toLevelSelection(); }, kBack);
+    m.button(c, "Home", [&room] { room.toMainMenu(); }, kHome);
+    showroomPanels(m, room);
 }
 
 void MenuScenes::bikerSelection(Scene& s) {
@@ -296,10 +334,10 @@ void MenuScenes::bikerSelection(Scene& s) {
           "Rider");
     showroomUi(m, room, "Choose your rider");
     GameObject& c = m.canvas();
-    room.selectBtn = &m.button(c, "Select", [&room] { room.toGamePlay(); }, "Race");
-    m.button(c, "Back", [&room] { room.toCharacterSelection(); });
-    m.button(c, "Home", [&room] { room.toMainMenu(); });
-    room.loading = &m.loading();
+    room.selectBtn = &m.button(c, "Select", [&room] { room.toGamePlay(); }, at(0.5f, 0, 0, 40, 260, 80), "Race");
+    m.button(c, "Back", [&room] { room.toCharacterSelection(); }, kBack);
+    m.button(c, "Home", [&room] { room.toMainMenu(); }, kHome);
+    showroomPanels(m, room);
 }
 
 void MenuScenes::vehicleSelection(Scene& s) {
@@ -322,11 +360,12 @@ void MenuScenes::vehicleSelection(Scene& s) {
     poster.largeCar = &m.object("Saloon Poster", &wall);
     poster.smallCar = &m.object("Coupe Poster", &wall);
     GameObject& c = m.canvas();
-    chooser.carName = &m.label(c, "Car Name");
-    m.button(c, "Previous", [&chooser] { chooser.prevCar(); }, "<");
-    m.button(c, "Next", [&chooser] { chooser.nextCar(); }, ">");
-    m.button(c, "Levels", [&chooser] { chooser.toLevelSelection(); });
-    m.button(c, "Home", [&chooser] { chooser.toMainMenu(); });
+    m.label(c, "Title", kTitle, "Garage", 48);
+    chooser.carName = &m.label(c, "Car Name", at(0.5f, 0, 0, 150, 500, 70), "", 40);
+    m.button(c, "Previous", [&chooser] { chooser.prevCar(); }, at(0, 0.5f, 40, 0, 100, 140), "<");
+    m.button(c, "Next", [&chooser] { chooser.nextCar(); }, at(1, 0.5f, -40, 0, 100, 140), ">");
+    m.button(c, "Levels", [&chooser] { chooser.toLevelSelection(); }, at(0.5f, 0, 0, 40, 260, 80));
+    m.button(c, "Home", [&chooser] { chooser.toMainMenu(); }, kBack);
 }
 
 void MenuScenes::registerIn(Engine& engine) {

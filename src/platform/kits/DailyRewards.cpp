@@ -38,7 +38,11 @@ void DailyRewards::Awake() { instance = this; }
 
 void DailyRewards::Start() {
     availableReward = lastDay() % static_cast<int>(std::max<std::size_t>(rewards.size(), 1)) + 1;
-    if (showWhenReady && canClaim()) showPanel(true);
+    // Once per run of the app: coming back to the menu from a race does not pop the calendar again.
+    if (showWhenReady && !offeredThisRun && canClaim()) {
+        offeredThisRun = true;
+        showPanel(true);
+    }
     refresh();
 }
 

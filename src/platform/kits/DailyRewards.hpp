@@ -39,6 +39,7 @@ public:
     std::vector<DailyReward> rewards;  ///< entry d − 1 is day d
     double waitSeconds = 24 * 3600;    ///< between two claims
     bool showWhenReady = true;         ///< the panel opens by itself when the scene starts with a prize waiting
+    static inline bool offeredThisRun = false;  ///< it did so already in this run of the app
     GameObject* panel = nullptr;       ///< the calendar panel
     GameObject* claimButton = nullptr; ///< shown while a prize is waiting
     Text* statusText = nullptr;        ///< "Day 2 is ready!" or "Next prize in 23:59:59"

@@ -35,8 +35,7 @@ public:
     static Rect rectOf(std::string_view pathOrName);
     /// Paths of every button that could be pressed now.
     static std::vector<std::string> pressable();
-
-private:
+    /// The object of that path or name: a shown one before a hidden one; null when there is none.
     static GameObject* find(std::string_view pathOrName);
 };
 
