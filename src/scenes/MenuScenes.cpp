@@ -247,7 +247,7 @@ void MenuScenes::mainMenu(Scene& s) {
     calendarPanel(m, kit);
 
     GameObject& consent = m.panel("Privacy Panel", "We care about your privacy", true, nullptr, {860, 480});
-    PrivacyPolicy& privacy = m.object("Privacy").AddComponent<PrivacyPolicy>();
+    PrivacyPolicy& privacy = m.object("PrivacyPolicy").AddComponent<PrivacyPolicy>();
     privacy.privacyPanel = &consent;
     privacy.privacyLink = data.root().string("privacyLink");
     privacy.AnalyticsSdkObj = {"Analytics Settings", [](GameObject& o) { o.tag = "Analytics"; }};
