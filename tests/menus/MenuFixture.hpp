@@ -20,6 +20,7 @@
 #include "platform/sdk/SdkRuntime.hpp"
 #include "platform/sdk/SdkSettings.hpp"
 #include "platform/ui/UiDriver.hpp"
+#include "platform/web/WebClient.hpp"
 #include "scenes/GameScenes.hpp"
 #include "state/GameConstants.hpp"
 
@@ -42,6 +43,9 @@ protected:
         s.placements = {{"Interstitial_Android", "interstitial"}, {"Rewarded_Android", "rewarded"}};
         eng::SdkRuntime::get().configure(s);
         GameScenes::registerAll(engine);
+        // The main menu's promotion tiles ask the network; the tests here do not wait for it.
+        eng::WebClient::get().limits.connectTimeoutMs = 50;
+        eng::WebClient::get().limits.totalTimeoutMs = 100;
     }
     void TearDown() override {
         eng::DailyRewards::clock = &eng::DailyRewards::systemClock;

@@ -43,6 +43,9 @@ void Object::DontDestroyOnLoad(GameObject& object) {
         Debug::LogWarning("DontDestroyOnLoad only works for root objects: " + object.name);
         return;
     }
+    // An object already on its way out (a later copy of a keeper that removed itself) stays in its scene,
+    // whose end-of-frame pass frees it: moving it would leave that pass holding an object it no longer owns.
+    if (object.destroyed()) return;
     Engine& engine = Engine::current();
     Scene& from = object.scene();
     Scene& to = engine.persistentScene();
