@@ -15,6 +15,8 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/SceneManager.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/sdk/AdOverlay.hpp"
+#include "platform/sdk/SdkRuntime.hpp"
 #include "platform/kits/DailyRewards.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/ui/Button.hpp"
@@ -95,6 +97,10 @@ bool PlayRunner::step(const PlayStep& st) {
             return press(st);
         case K::Tap:
             return tap(st);
+        case K::CloseAdvert:
+            return closeAdvert(st);
+        case K::ExpectAdvert:
+            return advertOnScreen() || fail(st, "expected a full-screen advert on screen; there is none");
         case K::Wait:
             for (long n = std::lround(st.seconds / HeadlessRunner::kFrame); n > 0 && !engine_.quitting(); --n) frame();
             return true;
@@ -184,15 +190,43 @@ bool PlayRunner::press(const PlayStep& st) {
     bool onTarget = hit == st.target || hit.ends_with("/" + st.target) ||
                     (!hit.empty() && eng::UiDriver::find(st.target) == eng::UiDriver::find(hit));
     if (!onTarget) {
+        for (const eng::AdOverlay::Part& p :
+             eng::AdOverlay::parts(eng::SdkRuntime::get(), eng::Screen::width, eng::Screen::height))
+            if (p.rect.Contains(at) && p.kind != eng::AdOverlay::Part::Kind::Countdown) {
+                const char* what = p.kind == eng::AdOverlay::Part::Kind::MediumRectangle ? "the medium-rectangle advert"
+                                   : p.kind == eng::AdOverlay::Part::Kind::Banner       ? "a banner advert"
+                                                                                        : "a full-screen advert (close-advert closes it)";
+                return fail(st, "expected to press \"" + st.target + "\", but " + what + " is in front of it");
+            }
         char where[48];
         std::snprintf(where, sizeof where, "(%.0f, %.0f)", at.x, at.y);
         return fail(st, "expected to press \"" + st.target + "\" at " + where + ", but " +
                             (hit.empty() ? std::string("something in front of it (a panel or an advert) takes the press") : "\"" + hit + "\" is in front of it"));
     }
-    eng::UiDriver::pressAt(at);
+    std::string took = eng::UiDriver::pressAt(at);
+    if (took.empty()) {
+        frame();
+        return fail(st, "expected to press \"" + st.target + "\", but " +
+                            (advertOnScreen() ? "a full-screen advert is in front of it (close-advert closes it)"
+                                              : "an advert in front of it took the press"));
+    }
     (*say_)("press: " + st.target);
     frame();
     return true;
+}
+
+bool PlayRunner::advertOnScreen() const { return eng::SdkRuntime::get().onScreen().has_value(); }
+
+bool PlayRunner::closeAdvert(const PlayStep& st) {
+    for (const eng::AdOverlay::Part& p : eng::AdOverlay::parts(eng::SdkRuntime::get(), eng::Screen::width,
+                                                               eng::Screen::height))
+        if (p.kind == eng::AdOverlay::Part::Kind::CloseButton) {
+            eng::UiDriver::pressAt(p.rect.center());
+            (*say_)("close-advert");
+            frame();
+            return !advertOnScreen() || fail(st, "expected the advert's close button to close it; it is still up");
+        }
+    return fail(st, "expected a full-screen advert to close; none is on screen");
 }
 
 bool PlayRunner::tap(const PlayStep& st) {

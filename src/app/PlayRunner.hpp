@@ -33,6 +33,8 @@ private:
     bool fail(const PlayStep& st, const std::string& what);
     bool press(const PlayStep& st);
     bool tap(const PlayStep& st);
+    bool closeAdvert(const PlayStep& st);
+    bool advertOnScreen() const;
     bool race(const PlayStep& st);
     bool expectStored(const PlayStep& st);
 

@@ -75,6 +75,9 @@ std::optional<PlayScript> PlayScript::parse(const std::string& text, const std::
                 return fail("tap needs a screen point in pixels, as in \"tap 640 360\", not \"" + st.target + "\"");
             st.seconds = px;
             st.value = rest;
+        } else if (verb == "close-advert") {
+            st.kind = K::CloseAdvert;
+            if (!rest.empty()) return fail("close-advert takes nothing after it");
         } else if (verb == "wait") {
             st.kind = K::Wait;
             if (!seconds(rest, st.seconds, 24 * 3600))
@@ -123,15 +126,18 @@ std::optional<PlayScript> PlayScript::parse(const std::string& text, const std::
                 double n = 0;
                 if (!seconds(rest, n, 10) || n < 1 || n != std::floor(n))
                     return fail("expect bike needs a bike number from 1 to 10, not \"" + rest + "\"");
+            } else if (what == "advert") {
+                st.kind = K::ExpectAdvert;
+                if (!rest.empty()) return fail("expect advert takes nothing after it");
             } else if (what == "quit") {
                 st.kind = K::ExpectQuit;
                 if (!rest.empty()) return fail("expect quit takes nothing after it");
             } else {
-                return fail("expect needs one of scene, shown, hidden, text, stored, bike, quit; not \"" + what + "\"");
+                return fail("expect needs one of scene, shown, hidden, text, stored, bike, advert, quit; not \"" + what + "\"");
             }
         } else {
             return fail("unknown step \"" + verb +
-                        "\"; expected one of press, tap, wait, wait-scene, race, key, clock, expect");
+                        "\"; expected one of press, tap, close-advert, wait, wait-scene, race, key, clock, expect");
         }
         script.steps.push_back(st);
     }

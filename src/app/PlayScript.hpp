@@ -5,6 +5,7 @@
 ///   press NAME-OR-PATH          tap the middle of a shown button, as a finger would ("Play",
 ///                               "Purchase Panel/OK"); stops when something else is in front of it
 ///   tap X Y                     tap the screen at a point (pixels of a 1280×720 screen, origin top-left)
+///   close-advert                tap the close button of the full-screen advert on screen
 ///   wait SECONDS                let game time pass
 ///   wait-scene NAME [SECONDS]   wait until that scene is loaded (at most 10 s unless given)
 ///   race [won|lost]             the autopilot rides the race to its result (and expects it, if given)
@@ -14,6 +15,7 @@
 ///   expect shown NAME-OR-PATH   / expect hidden NAME-OR-PATH
 ///   expect text NAME-OR-PATH = VALUE      (VALUE may be in double quotes to keep blanks)
 ///   expect stored KEY = VALUE             (a whole number or a text)
+///   expect advert               a full-screen advert is on screen
 ///   expect bike N               the race rides bike N
 ///   expect quit                 the game has quit
 #include <optional>
@@ -21,8 +23,8 @@
 #include <vector>
 
 struct PlayStep {
-    enum class Kind { Press, Tap, Wait, WaitScene, Race, Key, Clock, ExpectScene, ExpectShown, ExpectHidden, ExpectText,
-                      ExpectStored, ExpectBike, ExpectQuit };
+    enum class Kind { Press, Tap, CloseAdvert, Wait, WaitScene, Race, Key, Clock, ExpectScene, ExpectShown, ExpectHidden, ExpectText,
+                      ExpectStored, ExpectBike, ExpectAdvert, ExpectQuit };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string target;  ///< button, scene, object or key

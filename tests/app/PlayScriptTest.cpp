@@ -38,7 +38,7 @@ TEST(PlayScriptTest, AMistakeStopsWithItsLineAndWhatWasExpected) {
         {"key home", "x.play:2: key knows only \"back\""},
         {"clock 25", "x.play:2: clock needs a number of hours to move on"},
         {"tap 640", "x.play:2: tap needs a screen point"},
-        {"expect colour Title = red", "x.play:2: expect needs one of scene, shown, hidden, text, stored, bike, quit"},
+        {"expect colour Title = red", "x.play:2: expect needs one of scene, shown, hidden, text, stored, bike, advert, quit"},
         {"expect text Price", "x.play:2: expect text needs \"NAME-OR-PATH = VALUE\""},
         {"expect stored = 3", "x.play:2: expect stored needs \"KEY = VALUE\""},
         {"expect bike 11", "x.play:2: expect bike needs a bike number from 1 to 10"},
