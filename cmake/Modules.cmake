@@ -77,6 +77,8 @@ if(MUDSNOW_BENCH)
     add_executable(${n} ${b})
     target_link_libraries(${n} PRIVATE ${bench_base} benchmark::benchmark)
   endforeach()
+  # The model and audio benchmark measures the desktop front end's library.
+  target_link_libraries(model_load PRIVATE ms_render)
 endif()
 
 # Authoring tool: writes the models of data/models/ (the game reads only those files).
