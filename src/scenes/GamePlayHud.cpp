@@ -14,6 +14,8 @@
 
 #include "bike/BikeCamera.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/kits/SoundCue.hpp"
+#include "platform/media/AudioSource.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
@@ -150,12 +152,23 @@ void countdown(Scene& s, GameObject& root, LevelManager& lm) {
     ring.sprite = UiLook::kRound;
     ring.color = UiLook::kPanel;
     ring.raycastTarget = false;
+    // A beep as each digit shows, a higher one as the countdown hides on "go". The sounds sit outside the
+    // frame, which hides at the start.
+    GameObject& sounds = make(s, "Countdown Sounds", &root);
+    auto beep = [&](const char* name, const char* clip, float length) {
+        AudioSource& a = make(s, name, &sounds).AddComponent<AudioSource>();
+        a.clip = std::make_shared<AudioClip>(AudioClip{clip, length});
+        return &a;
+    };
+    AudioSource* tick = beep("Beep", "beep", 0.25f);
     for (const char* digit : {"3", "2", "1"}) {
         GameObject& d = make(s, std::string("Countdown ") + digit, &frame, false);
         d.AddComponent<RectTransform>().Stretch();
         UiLook::apply(d.AddComponent<Text>(), UiLook::kCountdown).text = digit;
+        d.AddComponent<SoundCue>().onShow = tick;
         lm.countDown.push_back(&d);
     }
+    frame.AddComponent<SoundCue>().onHide = beep("Beep Go", "beep-go", 0.6f);
     lm.countDown.push_back(&frame);
 }
 

@@ -189,6 +189,16 @@ eng::Model house() {
     return m.finish();
 }
 
+// The showrooms' turntable: a wide low disc with a ring of lights.
+eng::Model turntable() {
+    ModelSketch m("turntable");
+    ShapeBuilder s = m.node("Turntable");
+    s.cylinder({0, 0.1f, 0}, {0, 1, 0}, 3.0f, 0.2f, 24, {0.25f, 0.26f, 0.3f});
+    s.ring({0, 0.2f, 0}, {0, 1, 0}, 3.0f, 2.8f, 0.04f, 24, {0.95f, 0.75f, 0.2f});
+    s.cylinder({0, 0.21f, 0}, {0, 1, 0}, 2.0f, 0.02f, 24, {0.35f, 0.36f, 0.4f});
+    return m.finish();
+}
+
 }  // namespace
 
 std::vector<eng::Model> TrackModels::make() {
@@ -209,5 +219,6 @@ std::vector<eng::Model> TrackModels::make() {
             bale(),
             tyres(),
             shed(),
-            house()};
+            house(),
+            turntable()};
 }

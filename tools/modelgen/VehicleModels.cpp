@@ -116,6 +116,26 @@ eng::Model suv(const CarShape& c) {
     return m.finish();
 }
 
+// The garage's two cars to choose from: a long, low saloon and a short, round-backed coupe.
+eng::Model saloon() {
+    CarShape c{"car-saloon", {1.9f, 0.8f, 4.8f}, -0.2f, 0.36f, 0.82f, 1.6f, -1.55f, -0.24f, {0.45f, 0.05f, 0.08f}, {0.85f, 0.7f, 0.3f}};
+    return hatch(c);
+}
+
+eng::Model coupe() {
+    ModelSketch m("car-coupe");
+    ShapeBuilder s = m.node("Body");
+    const CarShape c{"car-coupe", {1.7f, 0.8f, 3.6f}, -0.2f, 0.33f, 0.75f, 1.15f, -1.15f, -0.24f,
+                     {0.95f, 0.75f, 0.1f}, {0.12f, 0.12f, 0.12f}};
+    s.box({0, c.bodyBottom + 0.22f, 0}, {c.size.x, 0.44f, c.size.z}, c.paint);
+    s.sphere({0, c.bodyBottom + 0.45f, -0.3f}, {c.size.x * 0.45f, 0.5f, c.size.z * 0.35f}, 4, 10, kGlass);  // the round back
+    s.box({0, c.bodyBottom + 0.9f, -0.3f}, {c.size.x * 0.6f, 0.06f, 0.8f}, c.paint);
+    s.box({0, c.bodyBottom + 0.25f, 0}, {c.size.x * 1.01f, 0.08f, c.size.z * 0.8f}, c.stripe);
+    lights(s, c, c.bodyBottom + 0.3f);
+    wheels(s, c);
+    return m.finish();
+}
+
 eng::Model beacon() {
     ModelSketch m("beacon");
     ShapeBuilder s = m.node("Beacon");
@@ -158,6 +178,8 @@ std::vector<eng::Model> VehicleModels::make() {
             buggy(buggyShape),
             suv(suvShape),
             beacon(),
+            saloon(),
+            coupe(),
             van("van", {0.92f, 0.92f, 0.9f}, {0.1f, 0.4f, 0.8f}, 4.8f, 1.9f),
             van("traffic-truck", {0.75f, 0.2f, 0.15f}, {0.95f, 0.95f, 0.95f}, 6.5f, 2.4f),
             // Traffic moves along the ground: its origin is there, not at the axles.

@@ -163,11 +163,17 @@ const std::map<std::string, Maker, std::less<>>& makers() {
         {"tarmac-roll", [] { return noiseLoop(1.0f, 0.9f, 0.6f, 12); }},
         {"mud-roll", [] { return noiseLoop(1.0f, 0.97f, 1.2f, 13); }},
         {"snow-roll", [] { return noiseLoop(1.0f, 0.6f, 0.35f, 14); }},
+        // The track files' names for the same sounds.
+        {"mud_skid", [] { return ClipSynth::make("mud-slide"); }},
+        {"snow_skid", [] { return ClipSynth::make("snow-slide"); }},
+        {"mud_roll", [] { return ClipSynth::make("mud-roll"); }},
+        {"snow_roll", [] { return ClipSynth::make("snow-roll"); }},
         {"click", [] { return click(0.35f); }},
         {"beep", [] { return tone(0.25f, [](float) { return 660.0f; }, 0.35f, 0.005f, 0.05f); }},
         {"beep-go", [] { return tone(0.6f, [](float) { return 1320.0f; }, 0.4f, 0.005f, 0.15f); }},
         {"enemy-down", [] { return tone(0.5f, [](float t) { return 700 - 800 * t; }, 0.3f, 0.005f, 0.1f); }},
         {"music", [] { return music(); }},
+        {"menu_theme", [] { return music(); }},
     };
     return table;
 }

@@ -13,6 +13,8 @@
 #include "platform/media/MeshFilter.hpp"
 #include "platform/media/MeshRenderer.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
+#include "platform/media/AudioSource.hpp"
+#include "platform/render/ClipSynth.hpp"
 #include "platform/render/ModelInstances.hpp"
 #include "race/GamePlayManager.hpp"
 #include "scenes/GamePlayScene.hpp"
@@ -99,6 +101,30 @@ TEST_F(SceneModelsTest, EveryModelOfTheRaceSceneLoadsAndHangsOnWhatMovesIt) {
     EXPECT_LT((at - wheel.position()).magnitude(), 1e-3f);
     const Vector3 size = draws[0].model->boundsMax - draws[0].model->boundsMin;
     EXPECT_NEAR(size.y, 2 * bike->bikeWheels.setting.Radius, 0.05f) << "the wheel model is the wheel's size";
+}
+
+// Every scene of the build list: each model a filter names loads, and each clip a source names has a sound.
+TEST_F(SceneModelsTest, EveryMenuAndRaceSceneHasItsModelsAndSounds) {
+    ModelLibrary library;
+    for (const char* scene : {"Splash", "MainMenu", "ModeSelection", "LevelSelection", "CharacterSelection",
+                              "BikerSelection", "VehicleSelection", "GamePlay"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(engine.loadSceneNow(scene));
+        engine.step(1.0 / 60);
+        for (MeshFilter* f : Object::FindObjectsOfType<MeshFilter>(true)) {
+            if (f->model.empty()) continue;
+            std::vector<ModelDraw> draws;
+            ModelInstances::collect(*f, library, draws);
+            EXPECT_FALSE(draws.empty()) << f->model << " on " << f->gameObject().name;
+        }
+        for (AudioSource* a : Object::FindObjectsOfType<AudioSource>(true))
+            if (a->clip) EXPECT_FALSE(ClipSynth::make(a->clip->name).empty()) << a->clip->name << " on " << a->gameObject().name;
+    }
+    for (int i = 0; i < TrackBuilder::kTrackCount; ++i) {
+        TrackData t = TrackBuilder::load(i);
+        for (const TrackData::Surface* s : {&t.mud, &t.snow})
+            for (const std::string& clip : {s->groundSound, s->brakeSound}) EXPECT_FALSE(ClipSynth::make(clip).empty()) << clip;
+    }
 }
 
 TEST(TrackScenery, EveryPropOfEveryTrackIsAModelFile) {
