@@ -24,7 +24,8 @@ ms_library(ms_scenery  DIRS scenery DEPS ms_state ms_physics)
 ms_library(ms_scenes   DIRS scenes DEPS ms_race ms_combat ms_menus ms_replay ms_scenery)
 # The desktop front end (window, renderer, models, audio output, input capture): linked only by the desktop
 # executable, its tests and the model tool, never by game code or the headless test programs.
-ms_library(ms_render  DIRS platform/render DEPS ms_core SDL2::SDL2 TinyGLTF::TinyGLTF)
+ms_library(ms_render  DIRS platform/render DEPS ms_core ms_sdk ms_kits SDL2::SDL2 TinyGLTF::TinyGLTF
+                       PkgConfig::IMGUI PkgConfig::EPOXY PkgConfig::STB ${CMAKE_DL_LIBS})
 
 add_executable(mudsnow src/app/main.cpp)
 file(GLOB app_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
@@ -56,7 +57,7 @@ ms_tests(test_app   DIRS app DEPS ms_app)
 # The bad-input tests run the game itself, as a player would.
 target_compile_definitions(test_app PRIVATE MUDSNOW_EXE="$<TARGET_FILE:mudsnow>")
 add_dependencies(test_app mudsnow)
-ms_tests(test_render DIRS platform/render DEPS ms_render ms_scenes)
+ms_tests(test_render DIRS platform/render DEPS ms_render ms_app)
 ms_tests(test_replay DIRS replay DEPS ms_app)
 
 # Authoring tool: writes the track files of data/tracks/ (the game reads only those files).

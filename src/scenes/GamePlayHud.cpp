@@ -67,7 +67,9 @@ void pedal(Scene& s, GameObject& parent, const std::string& name, const std::str
     p.onPointerUp.push_back(std::move(up));
     GameObject& label = make(s, "Label", &o);
     label.AddComponent<RectTransform>().Stretch();
-    UiLook::apply(label.AddComponent<Text>(), UiLook::kControlGlyph).text = glyph;
+    // A short label (an arrow, "GAS") reads best big; longer words fit the plate.
+    bool symbol = glyph.size() <= 3;
+    UiLook::apply(label.AddComponent<Text>(), symbol ? UiLook::kBigNumber : UiLook::kControlGlyph).text = glyph;
 }
 
 void button(Scene& s, GameObject& parent, const std::string& name, const std::string& glyph, Vector2 anchor,
@@ -79,7 +81,8 @@ void button(Scene& s, GameObject& parent, const std::string& name, const std::st
     o.AddComponent<Button>().onClick.push_back(std::move(press));
     GameObject& label = make(s, "Label", &o);
     label.AddComponent<RectTransform>().Stretch();
-    UiLook::apply(label.AddComponent<Text>(), UiLook::kSmallGlyph).text = glyph;
+    bool symbol = glyph.rfind("\u275A", 0) == 0;  // the pause bars
+    UiLook::apply(label.AddComponent<Text>(), symbol ? UiLook::kMedium : UiLook::kSmallGlyph).text = glyph;
 }
 
 void controls(Scene& s, GameObject& canvas, GamePlayManager& gpm, BikeCamera& cam) {
@@ -89,9 +92,9 @@ void controls(Scene& s, GameObject& canvas, GamePlayManager& gpm, BikeCamera& ca
           [&cam] { cam.BikeAccelForward(0); });
     pedal(s, pad, "Brake", "BRAKE", kBottomRight, {-214, 24}, {130, 130}, [&cam] { cam.BikeAccelBack(-1); },
           [&cam] { cam.BikeAccelBack(0); });
-    pedal(s, pad, "Left", "<", kBottomLeft, {44, 24}, {130, 130}, [&cam] { cam.BikeSteer(-1); },
+    pedal(s, pad, "Left", "\u25C0", kBottomLeft, {44, 24}, {130, 130}, [&cam] { cam.BikeSteer(-1); },
           [&cam] { cam.BikeSteer(0); });
-    pedal(s, pad, "Right", ">", kBottomLeft, {194, 24}, {130, 130}, [&cam] { cam.BikeSteer(1); },
+    pedal(s, pad, "Right", "\u25B6", kBottomLeft, {194, 24}, {130, 130}, [&cam] { cam.BikeSteer(1); },
           [&cam] { cam.BikeSteer(0); });
     pedal(s, pad, "Boost", "BOOST", kBottomRight, {-44, 210}, {110, 110}, [&cam] { cam.BikeShift(true); },
           [&cam] { cam.BikeShift(false); });
@@ -100,7 +103,7 @@ void controls(Scene& s, GameObject& canvas, GamePlayManager& gpm, BikeCamera& ca
     button(s, pad, "Reset", "RESET", kBottom, {-92, 70}, {76, 76}, [&cam] { cam.RestBike(); });
     button(s, pad, "Camera", "CAM", kBottom, {0, 70}, {76, 76}, [&cam] { cam.CameraSwitch(); });
     button(s, pad, "Steering", "TILT", kBottom, {92, 70}, {76, 76}, [&gpm] { gpm.changeControls(); });
-    button(s, canvas, "Pause", "II", kTopRight, {-44, -24}, {80, 80}, [&gpm] { gpm.pauseGame(); });
+    button(s, canvas, "Pause", "\u275A\u275A", kTopRight, {-44, -24}, {80, 80}, [&gpm] { gpm.pauseGame(); });
 }
 
 void gauges(Scene& s, GameObject& canvas, BikeCamera& cam) {
@@ -110,6 +113,8 @@ void gauges(Scene& s, GameObject& canvas, BikeCamera& cam) {
     text(s, "Speed Unit", &dash, kTopLeft, {0, -66}, {160, 26}, UiLook::kLabel, true, "KM/H")->alignment =
         TextAnchor::MiddleRight;
 
+    // The needle sweeps clockwise from down (rest) over the top to the right: the gear sits in the
+    // quarter it never crosses, bottom right.
     GameObject& dial = placed(s, "Tachometer", &dash, kRight, {0, 0}, {150, 150});
     Image& face = dial.AddComponent<Image>();
     face.sprite = UiLook::kDial;
@@ -123,7 +128,7 @@ void gauges(Scene& s, GameObject& canvas, BikeCamera& cam) {
     needleImage.color = UiLook::kNeedle;
     needleImage.raycastTarget = false;
     cam.BikeUI.tachometerNeedle = &needleImage;
-    cam.BikeUI.GearText = text(s, "Gear", &dial, kCentre, {0, -38}, {60, 40}, UiLook::kGear, true, "N");
+    cam.BikeUI.GearText = text(s, "Gear", &dial, kCentre, {36, -40}, {60, 40}, UiLook::kGear, true, "N");
 
     // The bar is a child of its frame, pivoted at its left end: the bike camera scales it by the boost reserve.
     GameObject& frame = placed(s, "Boost Frame", &dash, kBottomLeft, {0, 8}, {160, 22});

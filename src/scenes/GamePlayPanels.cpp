@@ -53,7 +53,7 @@ GameObject& panel(Scene& s, const std::string& name, const std::string& title, c
     card.place(c, {0, 0}, card.size);
     Image& plate = c.AddComponent<Image>();
     plate.sprite = UiLook::kCard;
-    plate.color = UiLook::kPanel;
+    plate.color = UiLook::kCardColor;
     plate.cornerRadius = 22;
     GameObject& t = make(s, "Title", &p);
     card.place(t, {0, card.top() - titleFromTop}, {card.size.x - 40, 64});

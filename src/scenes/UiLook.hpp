@@ -40,6 +40,7 @@ public:
 
     static constexpr eng::Color kControl{0.08f, 0.09f, 0.11f, 0.55f};
     static constexpr eng::Color kPanel{0.09f, 0.10f, 0.13f, 0.88f};
+    static constexpr eng::Color kCardColor{0.09f, 0.10f, 0.13f, 0.97f};
     static constexpr eng::Color kBackdrop{0.0f, 0.0f, 0.0f, 0.45f};
     static constexpr eng::Color kAccent{1.0f, 0.58f, 0.1f, 1.0f};
     static constexpr eng::Color kBoost{0.25f, 0.8f, 1.0f, 1.0f};

@@ -34,6 +34,11 @@ bool EventSystem::held(int id) const {
     return std::any_of(presses_.begin(), presses_.end(), [id](const Press& p) { return p.id == id; });
 }
 
+bool EventSystem::pressing(const GameObject& object) const {
+    return std::any_of(presses_.begin(), presses_.end(),
+                       [&](const Press& p) { return !p.covered && p.target.get() == &object; });
+}
+
 void EventSystem::addCover(std::string name, Cover cover) {
     removeCover(name);
     covers_.emplace_back(std::move(name), std::move(cover));

@@ -45,6 +45,8 @@ public:
     Button* pointerUp(int pointerId, Vector2 point);
     /// Whether that pointer is down now.
     bool held(int pointerId) const;
+    /// Whether a finger is down on that object now (a button drawn pressed).
+    bool pressing(const GameObject& object) const;
 
     /// Adds (or replaces, by name) a cover; covers added later are asked first.
     void addCover(std::string name, Cover cover);

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <stb_image_write.h>
+
+#include "app/RaceRunner.hpp"
+#include "platform/core/Application.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/prefs/PlayerPrefs.hpp"
+#include "platform/render/UiRenderer.hpp"
+#include "platform/sdk/AnalyticsService.hpp"
+#include "platform/sdk/SdkRuntime.hpp"
+#include "platform/sdk/SdkSettings.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/UiDriver.hpp"
+#include "platform/ui/UiLayout.hpp"
+#include "race/GamePlayManager.hpp"
+#include "scenes/GamePlayScene.hpp"
+#include "scenes/GameScenes.hpp"
+#include "state/GameConstants.hpp"
+
+using namespace eng;
+
+namespace {
+
+// An OpenGL 3.3 context without a display (SDL's offscreen driver over EGL) and a framebuffer of any size:
+// the UI is drawn over a flat "world" colour, so every other pixel is the UI's ink.
+class Gpu {
+public:
+    Gpu() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window_ = SDL_CreateWindow("ui", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window_) context_ = SDL_GL_CreateContext(window_);
+        if (context_) SDL_GL_MakeCurrent(window_, context_);
+    }
+    ~Gpu() {
+        if (fbo_) glDeleteFramebuffers(1, &fbo_);
+        if (color_) glDeleteTextures(1, &color_);
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+    bool ok() const { return context_ != nullptr; }
+    std::string error() const { return SDL_GetError(); }
+
+    /// The framebuffer cleared to the world colour, ready to draw on.
+    void begin(int w, int h) {
+        if (fbo_ && (w != w_ || h != h_)) {
+            glDeleteFramebuffers(1, &fbo_);
+            glDeleteTextures(1, &color_);
+            fbo_ = color_ = 0;
+        }
+        if (!fbo_) {
+            glGenTextures(1, &color_);
+            glBindTexture(GL_TEXTURE_2D, color_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glGenFramebuffers(1, &fbo_);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+            w_ = w;
+            h_ = h;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, w, h);
+        glClearColor(kWorld[0] / 255.0f, kWorld[1] / 255.0f, kWorld[2] / 255.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    /// The picture, rows from the top.
+    std::vector<unsigned char> read() const {
+        std::vector<unsigned char> px(std::size_t(w_) * h_ * 4), out(px.size());
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glReadPixels(0, 0, w_, h_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        for (int y = 0; y < h_; ++y)
+            std::copy_n(&px[std::size_t(h_ - 1 - y) * w_ * 4], w_ * 4, &out[std::size_t(y) * w_ * 4]);
+        return out;
+    }
+    static constexpr unsigned char kWorld[3] = {96, 112, 80};  // an olive field
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    GLuint fbo_ = 0, color_ = 0;
+    int w_ = 0, h_ = 0;
+};
+
+struct Picture {
+    int w, h;
+    std::vector<unsigned char> px;
+    bool ink(int x, int y) const {
+        const unsigned char* p = &px[(std::size_t(y) * w + x) * 4];
+        return std::abs(p[0] - Gpu::kWorld[0]) + std::abs(p[1] - Gpu::kWorld[1]) + std::abs(p[2] - Gpu::kWorld[2]) > 24;
+    }
+    /// Ink pixels inside a rect (clipped to the picture).
+    int inkIn(const Rect& r) const {
+        int n = 0;
+        for (int y = std::max(0, int(r.y)); y < std::min(h, int(r.yMax())); ++y)
+            for (int x = std::max(0, int(r.x)); x < std::min(w, int(r.xMax())); ++x) n += ink(x, y);
+        return n;
+    }
+    /// Whether letters stand out in a rect: enough pixels far from the rect's most common colour (the
+    /// world or the card behind the text) to make a word, and not so many that it is a flat fill.
+    bool readable(const Rect& r) const {
+        std::map<int, int> seen;
+        auto at = [&](int x, int y) { return &px[(std::size_t(y) * w + x) * 4]; };
+        int x0 = std::max(0, int(r.x)), x1 = std::min(w, int(r.xMax())), y0 = std::max(0, int(r.y)),
+            y1 = std::min(h, int(r.yMax()));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = at(x, y);
+                ++seen[(p[0] / 16) << 8 | (p[1] / 16) << 4 | (p[2] / 16)];
+            }
+        if (seen.empty()) return false;
+        int back = std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        int br = (back >> 8 & 15) * 16 + 8, bg = (back >> 4 & 15) * 16 + 8, bb = (back & 15) * 16 + 8;
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = at(x, y);
+                n += std::abs(p[0] - br) + std::abs(p[1] - bg) + std::abs(p[2] - bb) > 90;
+            }
+        return n > 40 && n < (x1 - x0) * (y1 - y0) * 0.6f;
+    }
+    void save(const std::string& name) const {
+        if (const char* dir = std::getenv("MUDSNOW_SCREENSHOT_DIR"))
+            stbi_write_png((std::filesystem::path(dir) / name).string().c_str(), w, h, 4, px.data(), w * 4);
+    }
+};
+
+class UiScreenshotTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-shot-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
+        PlayerPrefs::close();
+        AnalyticsService::reset();
+        GameConstants::resetToInitial();
+    }
+    void TearDown() override {
+        PlayerPrefs::close();
+        AnalyticsService::reset();
+        GameConstants::resetToInitial();
+        Screen::width = 1280;
+        Screen::height = 720;
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    static Picture shoot(Gpu& gpu, UiRenderer& ui, int w, int h) {
+        Screen::width = w;
+        Screen::height = h;
+        gpu.begin(w, h);
+        ui.drawCanvases(w, h);
+        ui.drawAdverts(w, h);
+        return {w, h, gpu.read()};
+    }
+};
+
+TEST_F(UiScreenshotTest, TheRaceHudAtEightSecondsHasInkWhereItsTextsStandAndNowhereElse) {
+    Gpu gpu;
+    ASSERT_TRUE(gpu.ok()) << "no OpenGL 3.3 context: " << gpu.error();
+    Engine engine;
+    GameScenes::registerAll(engine);
+    GameConstants::activeMode = 1;
+    GameConstants::activeLevel = 3;
+    ASSERT_TRUE(engine.loadSceneNow(GamePlayScene::name));
+    engine.run(8.0);
+    ASSERT_TRUE(UiDriver::press("Got It"));
+    engine.step(1.0 / 60);
+    UiRenderer ui;
+    ASSERT_TRUE(ui.fontsLoaded());
+    ASSERT_TRUE(UiDriver::text("Race Position").starts_with("POS : ")) << UiDriver::text("Race Position");
+    for (auto [w, h] : {std::pair{1280, 720}, {1920, 1080}, {2340, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Picture pic = shoot(gpu, ui, w, h);
+        pic.save("race-hud-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+        for (const char* name : {"Race Position", "Speed", "Time Left"})
+            EXPECT_TRUE(pic.readable(UiDriver::rectOf(name))) << name << ": " << pic.inkIn(UiDriver::rectOf(name));
+        // Every lit pixel belongs to a shown widget (its text shadow included): nothing spills.
+        std::vector<Rect> rects;
+        for (const auto& wd : UiLayout::get().widgets(w, h))
+            rects.push_back({wd.rect.x - 4, wd.rect.y - 4, wd.rect.width + 8, wd.rect.height + 8});
+        int stray = 0;
+        for (int y = 0; y < h; y += 2)
+            for (int x = 0; x < w; x += 2)
+                if (pic.ink(x, y) && std::none_of(rects.begin(), rects.end(), [&](const Rect& r) {
+                        return r.Contains({float(x), float(y)});
+                    }))
+                    ++stray;
+        EXPECT_EQ(stray, 0);
+    }
+}
+
+TEST_F(UiScreenshotTest, AfterAWonRaceTheLevelCompletePanelAndTheStandingsAreReadable) {
+    Gpu gpu;
+    ASSERT_TRUE(gpu.ok()) << "no OpenGL 3.3 context: " << gpu.error();
+    Engine engine;
+    SdkRuntime::get().configure(SdkSettings::load());
+    RaceRunner runner(engine, {1, 1, 1, 1, 1, true});
+    RaceRunner::Result r = runner.run([](const std::string&) {});
+    ASSERT_TRUE(r.won);
+    ASSERT_TRUE(UiDriver::isShown("Level Complete Panel"));
+    UiRenderer ui;
+    for (auto [w, h] : {std::pair{1280, 720}, {2340, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Picture pic = shoot(gpu, ui, w, h);
+        pic.save("level-complete-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+        EXPECT_TRUE(pic.readable(UiDriver::rectOf("Level Complete Panel/Title")));
+        EXPECT_TRUE(pic.readable(UiDriver::rectOf("Level Complete Panel/Next Level/Label")));
+        int rows = 0;
+        for (int i = 1; i <= 5; ++i) {
+            std::string row = "Standings/Row " + std::to_string(i) + "/Name";
+            if (!UiDriver::isShown(row)) continue;
+            ++rows;
+            EXPECT_FALSE(UiDriver::text(row).empty()) << row;
+            EXPECT_TRUE(pic.readable(UiDriver::rectOf(row))) << row << " " << UiDriver::text(row);
+        }
+        EXPECT_GE(rows, 1);
+    }
+}
+
+TEST_F(UiScreenshotTest, AMissingFontIsNamedAndTheBuiltInOneStillWrites) {
+    Gpu gpu;
+    ASSERT_TRUE(gpu.ok()) << "no OpenGL 3.3 context: " << gpu.error();
+    Engine engine;
+    GameScenes::registerAll(engine);
+    GameConstants::activeMode = 1;
+    GameConstants::activeLevel = 3;
+    ASSERT_TRUE(engine.loadSceneNow(GamePlayScene::name));
+    engine.run(5.0);
+    Debug::clear();
+    UiRenderer ui({"/nowhere/NoSuchFont.ttf", "/nowhere/NoSuchFont-Bold.ttf"});
+    EXPECT_FALSE(ui.fontsLoaded());
+    EXPECT_TRUE(Debug::contains("/nowhere/NoSuchFont.ttf"));
+    // A sprite nobody drew is named once and drawn as a plain rectangle.
+    GameObject::Find("Pause")->GetComponent<Image>()->sprite = "no-such-picture";
+    Picture pic = shoot(gpu, ui, 1280, 720);
+    EXPECT_TRUE(Debug::contains("no-such-picture.png"));
+    EXPECT_TRUE(pic.readable(UiDriver::rectOf("Time Left")));
+    EXPECT_GT(pic.inkIn(UiDriver::rectOf("Main Canvas/Pause")), 0);
+}
+
+}  // namespace
