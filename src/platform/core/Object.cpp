@@ -39,6 +39,9 @@ void Object::Destroy(Component* component) {
 }
 
 void Object::DontDestroyOnLoad(GameObject& object) {
+    // An object already on its way out (a second copy of a keeper that removed itself) is destroyed where
+    // it stands: moving it now would leave its scene's pending list pointing into another scene.
+    if (object.destroyed()) return;
     if (object.transform().parent()) {
         Debug::LogWarning("DontDestroyOnLoad only works for root objects: " + object.name);
         return;

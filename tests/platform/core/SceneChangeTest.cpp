@@ -22,6 +22,17 @@ struct Keeper : Component {
     }
 };
 
+// A keeper written the other way round: a later copy destroys itself and is then marked to survive all
+// the same (the download manager does this).
+struct MarkingKeeper : Component {
+    static inline Handle<MarkingKeeper> instance;
+    void Awake() override {
+        if (!instance) instance = this;
+        else Object::Destroy(&gameObject());
+        Object::DontDestroyOnLoad(gameObject());
+    }
+};
+
 struct Counter : Component {
     int updates = 0;
     void Update() override { ++updates; }
@@ -53,6 +64,27 @@ TEST_F(SceneChangeTest, KeeperSurvivesAndLaterCopiesDestroyThemselves) {
         EXPECT_EQ(Object::FindObjectsOfType<Keeper>().size(), 1u) << next;
     }
     EXPECT_EQ(Keeper::awakes, 4);  // the first and three copies that removed themselves
+}
+
+TEST_F(SceneChangeTest, ACopyMarkedToSurviveAfterItsDestroyIsStillDestroyed) {
+    MarkingKeeper::instance.reset();
+    auto build = [](Scene& s) {
+        s.CreateGameObject("marking keeper").AddComponent<MarkingKeeper>();
+        for (int i = 0; i < 3; ++i) s.CreateGameObject("menu " + std::to_string(i)).AddComponent<Counter>();
+    };
+    engine.registerScene("Shop", build);
+    engine.registerScene("Garage", build);
+    engine.loadSceneNow("Shop");
+    MarkingKeeper* first = MarkingKeeper::instance.get();
+    for (const char* next : {"Garage", "Shop", "Garage"}) {
+        SceneManager::LoadScene(next);
+        engine.step(1.0 / 60);
+        engine.step(1.0 / 60);
+        EXPECT_EQ(MarkingKeeper::instance.get(), first);
+        EXPECT_EQ(Object::FindObjectsOfType<MarkingKeeper>().size(), 1u) << next;
+        // The scene the copy came in keeps all its own objects.
+        EXPECT_EQ(Object::FindObjectsOfType<Counter>().size(), 3u) << next;
+    }
 }
 
 TEST_F(SceneChangeTest, ChangeTakesEffectAtEndOfFrame) {
