@@ -42,6 +42,7 @@
 #include "scenes/BikeLayout.hpp"
 #include "scenes/CarFactory.hpp"
 #include "scenes/CombatBuilder.hpp"
+#include "scenes/PropsBuilder.hpp"
 #include "scenes/GamePlayHud.hpp"
 #include "scenes/GamePlayPanels.hpp"
 #include "scenes/TrackBuilder.hpp"
@@ -173,6 +174,7 @@ private:
             lm.enemies.push_back(&opponents(track, racers, car));
             lm.startBanters.push_back(&startArea(track));
             made.combat.push_back(combat->track(track, static_cast<int>(t)));
+            props.track(track, static_cast<int>(t));
         }
     }
 
@@ -301,6 +303,7 @@ private:
     GamePlayScene::Made made;
     BikeCamera* camera = nullptr;
     std::unique_ptr<CombatBuilder> combat;
+    PropsBuilder props{s, PropsSettings::load()};
 };
 
 }  // namespace

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/media/Animator.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/prefs/PlayerPrefs.hpp"
+#include "race/Autopilot.hpp"
+#include "race/GamePlayManager.hpp"
+#include "race/LevelManager.hpp"
+#include "scenery/AnimationSet.hpp"
+#include "scenery/ChainBreak.hpp"
+#include "scenery/CraneAnimations.hpp"
+#include "scenery/DirectionArrowAnim.hpp"
+#include "scenes/GamePlayScene.hpp"
+#include "scenes/GameScenes.hpp"
+#include "state/GameConstants.hpp"
+
+using namespace eng;
+
+namespace {
+
+// The race scene as the game builds it, dressed with its props.
+class TrackPropsTest : public ::testing::Test {
+protected:
+    Engine engine;
+    std::filesystem::path dir;
+    GamePlayManager* gpm = nullptr;
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-props-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
+        PlayerPrefs::close();
+        GameConstants::resetToInitial();
+        GameScenes::registerAll(engine);
+    }
+    void TearDown() override {
+        PlayerPrefs::close();
+        GameConstants::resetToInitial();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void load(int level) {
+        GameConstants::activeMode = 1;
+        GameConstants::activeLevel = level;
+        ASSERT_TRUE(engine.loadSceneNow(GamePlayScene::name));
+        engine.step(1.0 / 60);
+        gpm = Object::FindObjectOfType<GamePlayManager>();
+        ASSERT_TRUE(gpm);
+    }
+    Transform* props(int level) { return gpm->lm->levels[static_cast<std::size_t>(level - 1)]->transform().Find("Props"); }
+    void seconds(double s) { engine.run(s, 1.0 / 60); }
+};
+
+TEST_F(TrackPropsTest, EveryTrackIsDressedAndTheYardAndChainStandWhereTheDataPutsThem) {
+    load(1);
+    int withArrows = 0;
+    for (int level = 1; level <= 16; ++level) {
+        SCOPED_TRACE("track of level " + std::to_string(level));
+        Transform* p = props(level);
+        ASSERT_TRUE(p);
+        Transform* barrier = p->Find("Start Barrier");
+        ASSERT_TRUE(barrier);
+        EXPECT_EQ(barrier->gameObject().tag, "pole");
+        EXPECT_TRUE(barrier->GetComponent<AnimationSet>());
+        EXPECT_TRUE(p->Find("Siren Post") && p->Find("Checkpoint Lamps") && p->Find("Floating Markers"));
+        withArrows += p->Find("Turn Arrows")->childCount() > 0;
+        const bool yard = level == 3 || level == 11, chain = level == 5 || level == 13;
+        EXPECT_EQ(p->Find("Machine Yard") != nullptr, yard);
+        EXPECT_EQ(p->Find("Chain Fence") != nullptr, chain);
+    }
+    EXPECT_GE(withArrows, 8) << "most tracks have a bend sharp enough for arrows";
+}
+
+TEST_F(TrackPropsTest, TheStartBarrierLiftsForThePlayer) {
+    load(1);
+    Object::FindObjectOfType<Autopilot>()->setEnabled(true);
+    Animator* barrier = props(1)->Find("Start Barrier")->GetComponent<Animator>();
+    EXPECT_FALSE(barrier->GetBool("goUp"));
+    seconds(12);
+    EXPECT_TRUE(barrier->GetBool("goUp"));
+    // Its arm is up.
+    Transform* lift = props(1)->Find("Start Barrier/Barrier Lift");
+    EXPECT_NEAR(lift->localEulerAngles().z, 80.0f, 0.5f);
+}
+
+TEST_F(TrackPropsTest, BreakingTheChainLosesTheRace) {
+    load(5);
+    seconds(5);  // the countdown is over, the race runs
+    ASSERT_FALSE(GameConstants::isLevelFail);
+    Transform* link = props(5)->Find("Chain Fence/Chain Link 3");
+    ASSERT_TRUE(link);
+    // The chain hangs whole while nobody touches it.
+    seconds(2);
+    EXPECT_FALSE(GameConstants::isLevelFail);
+    // A rider hitting it: far more than the joints carry.
+    link->GetComponent<Rigidbody>()->AddForce({0, 0, 4000}, ForceMode::Impulse);
+    engine.step(1.0 / 60);
+    engine.step(1.0 / 60);
+    EXPECT_TRUE(GameConstants::isLevelFail);
+    EXPECT_TRUE(gpm->levelFailPanel->activeSelf()) << "the race controller ends the race on its next frame";
+}
+
+}  // namespace
