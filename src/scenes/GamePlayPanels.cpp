@@ -79,6 +79,8 @@ void GamePlayPanels::build(Scene& s, GamePlayManager& g) {
     g.enemyDeath = &make(s, "Enemy Down", &sounds).AddComponent<AudioSource>();
     g.crashSound = &make(s, "Crash", &sounds).AddComponent<AudioSource>();
     g.BtnSound->clip = std::make_shared<AudioClip>(AudioClip{"click", 0.1f});
+    g.enemyDeath->clip = std::make_shared<AudioClip>(AudioClip{"enemy-down", 0.5f});
+    g.crashSound->clip = std::make_shared<AudioClip>(AudioClip{"crash", 1.0f});
 
     const Card menu{};  // centred 560x480: title and four buttons
     const Vector2 wide{480, 68}, main{480, 80};
