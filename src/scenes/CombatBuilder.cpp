@@ -179,6 +179,7 @@ void CombatBuilder::armPlayer(GameObject& bike) {
     BoxCollider& box = zone.AddComponent<BoxCollider>();
     box.setSize(c.playerZone.size);
     box.setIsTrigger(true);
+    box.setMeetsTriggers(false);  // it aims at bodies: cars and soldiers beside the road
     Obstacles& o = zone.AddComponent<Obstacles>();
     o.gpm = &gpm;
     o.weapon = &mount;
