@@ -25,7 +25,9 @@
 #include "platform/media/MeshRenderer.hpp"
 #include "platform/media/ParticleSystem.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "race/Autopilot.hpp"
 #include "race/CheckPoints.hpp"
@@ -46,6 +48,7 @@
 #include "scenes/GamePlayHud.hpp"
 #include "scenes/GamePlayPanels.hpp"
 #include "scenes/TrackBuilder.hpp"
+#include "scenes/UiLook.hpp"
 #include "scenes/TrackOpponents.hpp"
 #include "state/GameConstants.hpp"
 
@@ -285,16 +288,27 @@ private:
         }
     }
 
-    /// The objective dialog over the race, up from the start until the player closes it.
+    /// The objective dialog over the race, up from the start until the player closes it: a canvas of its
+    /// own above the HUD and below the result panels, with a card in the upper middle.
     void objective() {
         GameObject& dialog = make(s, "Objective Dialog");
-        dialog.AddComponent<Image>().sprite = "objective_dialog";
+        dialog.AddComponent<Canvas>().sortingOrder = UiLook::kOverlayOrder + 1;
+        dialog.AddComponent<RectTransform>();
         DialogScript& d = dialog.AddComponent<DialogScript>();
-        d.dialogText = &make(s, "Objective", &dialog).AddComponent<Text>();
+        GameObject& card = make(s, "Dialog Box", &dialog);
+        card.AddComponent<RectTransform>().Place({0.5f, 1}, {0, -120}, {720, 200});
+        card.AddComponent<Image>().sprite = "objective_dialog";
+        card.AddComponent<Animator>();
+        GameObject& line = make(s, "Objective", &card);
+        line.AddComponent<RectTransform>().Place({0.5f, 1}, {0, -24}, {660, 90});
+        d.dialogText = &line.AddComponent<Text>();
         d.mainCanvas = made.gpm->mainCanvas;
-        make(s, "Dialog Box", &dialog).AddComponent<Animator>();
-        GameObject& ok = make(s, "Got It", &dialog);
-        ok.AddComponent<Image>().sprite = "Got It";
+        GameObject& ok = make(s, "OK", &card);
+        ok.AddComponent<RectTransform>().Place({0.5f, 0}, {0, 20}, {200, 64});
+        ok.AddComponent<Image>().sprite = "OK";
+        GameObject& label = make(s, "Label", &ok);
+        label.AddComponent<RectTransform>().Stretch();
+        label.AddComponent<Text>().text = "OK";
         ok.AddComponent<Button>().onClick.push_back([&d] { d.hideObjBox(); });
     }
 
