@@ -105,6 +105,12 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             cl.clock = t;
         } else if (a == "--record" || a == "--chart") {
             if (!value(a == "--record" ? cl.record : cl.chart)) return std::nullopt;
+        } else if (a == "--camera") {
+            if (!value(cl.camera)) return std::nullopt;
+            if (cl.camera != "follow" && cl.camera != "orbit") {
+                error = "--camera takes follow or orbit, not \"" + cl.camera.substr(0, 40) + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--autopilot") {
             cl.autopilot = true;
         } else if (a == "--json") {
@@ -154,6 +160,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         error = "--record goes with race";
         return std::nullopt;
     }
+    if (!cl.camera.empty() && cl.command != Command::Race && cl.command != Command::Replay) {
+        error = "--camera goes with race or replay";
+        return std::nullopt;
+    }
     if (!cl.chart.empty() && cl.command != Command::Race && cl.command != Command::Replay) {
         error = "--chart goes with race or replay";
         return std::nullopt;
@@ -186,6 +196,7 @@ std::string CommandLine::usage() {
            "  --json        race: print the result as one JSON object\n"
            "  --record FILE race: write the race to FILE as a replay\n"
            "  --chart FILE  race, replay: draw the race as an SVG picture (track, lines by speed, places)\n"
+           "  --camera C    race, replay: watch from a spectator camera, follow (trails the bike) or orbit\n"
            "  --log         race: echo the game's developer log to stderr (otherwise only warnings and errors)\n"
            "  --script FILE play: the script to play (its steps are described in the README)\n"
            "  --clock T     play: the daily-reward calendar's time at launch, seconds since 1970-01-01 UTC\n"

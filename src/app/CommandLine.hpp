@@ -31,6 +31,7 @@ struct CommandLine {
     std::vector<UiDumpRequest> uiDumps;
     std::string record;      ///< race: --record FILE writes the race as a replay
     std::string chart;       ///< race, replay: --chart FILE.svg draws the race
+    std::string camera;      ///< race, replay: --camera follow|orbit watches the race from a spectator camera
     std::string replayFile;  ///< replay: the recording to play
 
     /// Reads the arguments; on a usage error returns nothing and sets `error`.

@@ -31,6 +31,7 @@
 #include "replay/ReplayPlayer.hpp"
 #include "replay/ReplayRecorder.hpp"
 #include "scenes/GamePlayScene.hpp"
+#include "scenes/SpectatorCamera.hpp"
 #include "scenes/GameScenes.hpp"
 #include "state/GameConstants.hpp"
 
@@ -192,6 +193,7 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     VorlixAdHandler::initializeSDK(eng::PlayerPrefs::GetInt(GameConstants::privacy, 0) == 1);
     if (options_.autopilot)
         if (auto* pilot = eng::Object::FindObjectOfType<Autopilot>()) pilot->setEnabled(true);
+    if (!options_.camera.empty()) SpectatorCamera::attach(scene, options_.camera);
 
     // Recording and playing back sit on the bike's input seam and on the frames; the observer only looks.
     BikeInputSeam& seam = BikeInputSeam::get();

@@ -28,6 +28,7 @@ public:
         bool record = false;                  ///< keep the race as a replay in the result
         bool chart = false;                   ///< keep what a chart of the race needs in the result
         const ReplayFile* playback = nullptr; ///< play this recording's frames and inputs instead of riding
+        std::string camera;                   ///< "follow" or "orbit": watch from a spectator camera too
         /// Called before each frame with the frames run so far (tests use it to act in the middle of a race).
         std::function<void(long frame)> beforeFrame;
     };

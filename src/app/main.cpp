@@ -113,6 +113,7 @@ int runRace(const CommandLine& cl) {
     RaceRunner::Options o{cl.mode, cl.level, cl.bike, cl.rider, cl.seed, cl.autopilot};
     o.record = !cl.record.empty();
     o.chart = !cl.chart.empty();
+    o.camera = cl.camera;
     RaceRunner runner(engine, o);
     RaceRunner::Result r = runner.run([&](const std::string& line) {
         if (!cl.json) std::printf("%s\n", line.c_str());
@@ -149,6 +150,7 @@ int runReplay(const CommandLine& cl) {
     o.playerName = rec.playerName;
     o.playback = &rec;
     o.chart = !cl.chart.empty();
+    o.camera = cl.camera;
     RaceRunner runner(engine, o);
     RaceRunner::Result r = runner.run([&](const std::string& line) {
         if (!cl.json) std::printf("%s\n", line.c_str());

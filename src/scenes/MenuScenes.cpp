@@ -40,6 +40,7 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/MenuParts.hpp"
+#include "scenery/OrbitCam.hpp"
 
 using namespace eng;
 
@@ -72,10 +73,11 @@ std::vector<int> prices(const DataNode& list) {
     return out;
 }
 
-void camera(MenuParts& m, const char* name) {
+GameObject& camera(MenuParts& m, const char* name) {
     GameObject& cam = m.object(name);
     cam.AddComponent<Camera>();
     m.object("Light").AddComponent<Light>();
+    return cam;
 }
 
 /// The coin balance in the top-right corner.
@@ -202,7 +204,7 @@ void MenuScenes::mainMenu(Scene& s) {
     MenuParts m(s);
     adManager(m);
     m.music();
-    camera(m, "Menu Camera");
+    GameObject& menuCamera = camera(m, "Menu Camera");
     GameObject& c = m.canvas();
     MainMenu& menu = m.object("MainMenu").AddComponent<MainMenu>();
     menu.btnSound = &m.clickSound();
@@ -218,6 +220,11 @@ void MenuScenes::mainMenu(Scene& s) {
         model.AddComponent<MeshRenderer>();
         dresser.objectsToRender.push_back(&model);
     }
+    // The view circles the bike behind the menu: a drag across the screen swings it round.
+    OrbitCam& orbit = menuCamera.AddComponent<OrbitCam>();
+    orbit.target = &backdrop.transform();
+    orbit.distance = 7.0f;
+    menuCamera.transform().setEulerAngles({15, 210, 0});  // where the orbit starts: a little above, three-quarter front
 
     m.label(c, "Title", kTitle, "Mud & Snow", 56);
     menu.coins = &coins(m);

@@ -38,12 +38,16 @@ TEST(CommandLineTest, ReplaysAndChartsNameTheirFiles) {
     EXPECT_EQ(replay->command, CommandLine::Command::Replay);
     EXPECT_EQ(replay->replayFile, "r.replay");
     EXPECT_EQ(replay->chart, "c.svg");
+    EXPECT_EQ(CommandLine::parse({"replay", "r.replay", "--camera", "orbit"}, err)->camera, "orbit");
+    EXPECT_EQ(CommandLine::parse({"race", "--mode", "1", "--level", "1", "--camera", "follow"}, err)->camera, "follow");
     struct { std::vector<std::string> args; const char* error; } bad[] = {
         {{"replay"}, "replay needs the replay file"},
         {{"replay", "--headless"}, "replay needs the replay file"},
         {{"replay", "r.replay", "--record", "x"}, "--record goes with race"},
         {{"demo", "--chart", "c.svg"}, "--chart goes with race or replay"},
         {{"race", "--mode", "1", "--level", "1", "--record"}, "--record needs a value"},
+        {{"race", "--mode", "1", "--level", "1", "--camera", "drone"}, "--camera takes follow or orbit, not \"drone\""},
+        {{"play", "--script", "s.play", "--camera", "orbit"}, "--camera goes with race or replay"},
     };
     for (auto& b : bad) {
         err.clear();

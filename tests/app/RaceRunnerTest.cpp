@@ -33,13 +33,16 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    RaceRunner::Result race(int mode, int level, std::uint64_t seed, std::vector<std::string>* lines = nullptr) {
+    RaceRunner::Result race(int mode, int level, std::uint64_t seed, std::vector<std::string>* lines = nullptr,
+                            const std::string& camera = "") {
         eng::PlayerPrefs::close();
         eng::AnalyticsService::reset();
         GameConstants::resetToInitial();
         eng::Engine engine;
         eng::SdkRuntime::get().configure(eng::SdkSettings::load());
-        RaceRunner runner(engine, {mode, level, 1, 1, seed, true});
+        RaceRunner::Options o{mode, level, 1, 1, seed, true};
+        o.camera = camera;
+        RaceRunner runner(engine, o);
         return runner.run([&](const std::string& l) {
             if (lines) lines->push_back(l);
         });
@@ -108,6 +111,21 @@ TEST_F(RaceRunnerTest, TheSameSeedGivesTheSameRace) {
     }
     for (std::size_t i = 0; i < a.opponents.size(); ++i) EXPECT_EQ(a.opponents[i].progress, b.opponents[i].progress);
     EXPECT_EQ(a.simulatedSeconds, b.simulatedSeconds);
+}
+
+// A spectator camera only looks: the race it watches is the race without it, to the bit.
+TEST_F(RaceRunnerTest, ASpectatorCameraChangesNothing) {
+    RaceRunner::Result plain = race(1, 3, 5);
+    for (const char* camera : {"follow", "orbit"}) {
+        RaceRunner::Result watched = race(1, 3, 5, nullptr, camera);
+        ASSERT_TRUE(watched.decided) << camera;
+        EXPECT_EQ(watched.simulatedSeconds, plain.simulatedSeconds) << camera;
+        ASSERT_EQ(watched.standings.size(), plain.standings.size()) << camera;
+        for (std::size_t i = 0; i < plain.standings.size(); ++i) {
+            EXPECT_EQ(watched.standings[i].name, plain.standings[i].name) << camera;
+            EXPECT_EQ(watched.standings[i].seconds, plain.standings[i].seconds) << camera;
+        }
+    }
 }
 
 TEST_F(RaceRunnerTest, EveryRaceOfBothModesRunsToAResultAndTheOpponentsKeepGoing) {

@@ -19,6 +19,10 @@
 #include "scenery/DirectionArrowAnim.hpp"
 #include "scenes/GamePlayScene.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/SpectatorCamera.hpp"
+#include "platform/media/Camera.hpp"
+#include "scenery/CameraFollow.hpp"
+#include "scenery/OrbitCam.hpp"
 #include "state/GameConstants.hpp"
 
 using namespace eng;
@@ -106,6 +110,27 @@ TEST_F(TrackPropsTest, BreakingTheChainLosesTheRace) {
     engine.step(1.0 / 60);
     EXPECT_TRUE(GameConstants::isLevelFail);
     EXPECT_TRUE(gpm->levelFailPanel->activeSelf()) << "the race controller ends the race on its next frame";
+}
+
+TEST_F(TrackPropsTest, ASpectatorCameraTrailsOrCirclesTheBike) {
+    for (const char* kind : {"follow", "orbit"}) {
+        SCOPED_TRACE(kind);
+        load(2);
+        SpectatorCamera& spectator = SpectatorCamera::attach(engine.activeScene(), kind);
+        Object::FindObjectOfType<Autopilot>()->setEnabled(true);
+        seconds(10);
+        const Transform& bike = gpm->player->transform();
+        const Transform& cam = spectator.transform();
+        const float away = (cam.position() - bike.position()).magnitude();
+        EXPECT_GT(away, 5.0f);
+        EXPECT_LT(away, 14.0f);
+        EXPECT_GT(Vector3::Dot(cam.forward(), (bike.position() - cam.position()).normalized()), 0.95f)
+            << "it looks at the bike";
+        EXPECT_GT(spectator.GetComponent<Camera>()->depth, gpm->mainCam->GetComponent<Camera>()->depth);
+        if (std::string(kind) == "follow")
+            EXPECT_LT(Vector3::Dot(bike.forward(), (cam.position() - bike.position()).normalized()), 0.0f)
+                << "from behind";
+    }
 }
 
 }  // namespace
