@@ -16,6 +16,6 @@ void ForkLifterController::pointerUp() {
 }
 
 void ForkLifterController::Update() {
-    if (GameConstants::entryCheck) return;
+    if (GameConstants::entryCheck || liftValue == 0.0f) return;  // a turn by nothing leaves the fork alone
     transform().Rotate({liftValue, 0, 0}, eng::Space::Self);
 }

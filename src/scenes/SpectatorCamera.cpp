@@ -33,8 +33,10 @@ SpectatorCamera& SpectatorCamera::attach(Scene& race, const std::string& kind) {
     return self;
 }
 
+void SpectatorCamera::Start() { race_ = Object::FindObjectOfType<GamePlayManager>(); }
+
 void SpectatorCamera::LateUpdate() {
-    auto* gpm = Object::FindObjectOfType<GamePlayManager>();
+    GamePlayManager* gpm = race_.get();
     Transform* bike = gpm && gpm->player ? &gpm->player->transform() : nullptr;
     if (auto* follow = GetComponent<CameraFollow>()) follow->target = bike;
     if (auto* orbit = GetComponent<OrbitCam>()) orbit->target = bike;

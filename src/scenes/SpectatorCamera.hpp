@@ -5,10 +5,12 @@
 #include <string>
 
 #include "platform/core/Component.hpp"
+#include "platform/core/Handle.hpp"
 
 namespace eng {
 class Scene;
 }
+class GamePlayManager;
 
 class SpectatorCamera : public eng::Component {
 public:
@@ -16,5 +18,9 @@ public:
     static SpectatorCamera& attach(eng::Scene& race, const std::string& kind);
 
     /// Hands the bike to the camera once the race has picked it (the level set-up shows the chosen bike).
+    void Start() override;
     void LateUpdate() override;
+
+private:
+    eng::Handle<GamePlayManager> race_;
 };
