@@ -80,6 +80,8 @@ if(MUDSNOW_BENCH)
   endforeach()
   # The model and audio benchmark measures the desktop front end's library.
   target_link_libraries(model_load PRIVATE ms_render)
+  # The screen UI's benchmark draws the HUD too.
+  target_link_libraries(ui_frame PRIVATE ms_render)
 endif()
 
 # Authoring tool: writes the models of data/models/ (the game reads only those files).

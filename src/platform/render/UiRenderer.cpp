@@ -22,6 +22,7 @@
 
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/Handle.hpp"
 #include "platform/core/Paths.hpp"
 #include "platform/kits/MinimapMarker.hpp"
 #include "platform/media/Texture.hpp"
@@ -90,6 +91,8 @@ struct UiRenderer::State {
     std::map<const Texture*, std::pair<Gl, std::size_t>> raw;  // raw images, with the byte count seen
     float boundsMin[2] = {1e9f, 1e9f}, boundsMax[2] = {-1e9f, -1e9f};  // minimap extent seen so far
     const Scene* boundsScene = nullptr;
+    std::vector<Handle<MinimapMarker>> markers;  // found again only when the scene's make-up changes
+    std::uint64_t markersHierarchy = ~0ull, markersListeners = ~0ull;
     ImDrawList* dl = nullptr;
     ImVec2 screen;
 
@@ -188,6 +191,20 @@ void UiRenderer::drawCanvases(int width, int height) {
         st.end();
     }
     ImGui::SetCurrentContext(previous ? previous : st.context);
+}
+
+int UiRenderer::buildCanvases(int width, int height) {
+    State& st = *s_;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    int vertices = 0;
+    if (st.begin(width, height)) {
+        for (const UiLayout::Widget& w : UiLayout::get().widgets(width, height)) st.widget(w);
+        ImGui::Render();
+        vertices = ImGui::GetDrawData()->TotalVtxCount;
+        st.dl = nullptr;
+    }
+    ImGui::SetCurrentContext(previous ? previous : st.context);
+    return vertices;
 }
 
 void UiRenderer::drawAdverts(int width, int height) {
@@ -372,9 +389,15 @@ void UiRenderer::State::minimap(const Rect& r, float scale) {
         boundsMin[0] = boundsMin[1] = 1e9f;
         boundsMax[0] = boundsMax[1] = -1e9f;
     }
-    std::vector<MinimapMarker*> markers = Object::FindObjectsOfType<MinimapMarker>();
-    for (MinimapMarker* m : markers) {
-        if (!m->visible()) continue;
+    if (markersHierarchy != Transform::hierarchyGeneration() || markersListeners != Component::listenersGeneration()) {
+        markersHierarchy = Transform::hierarchyGeneration();
+        markersListeners = Component::listenersGeneration();
+        markers.clear();
+        for (MinimapMarker* m : Object::FindObjectsOfType<MinimapMarker>()) markers.emplace_back(m);
+    }
+    for (const Handle<MinimapMarker>& h : markers) {
+        MinimapMarker* m = h.get();
+        if (!m || !m->visible()) continue;
         Vector3 p = m->transform().position();
         boundsMin[0] = std::min(boundsMin[0], p.x);
         boundsMin[1] = std::min(boundsMin[1], p.z);
@@ -386,8 +409,9 @@ void UiRenderer::State::minimap(const Rect& r, float scale) {
     float cx = (boundsMin[0] + boundsMax[0]) * 0.5f, cz = (boundsMin[1] + boundsMax[1]) * 0.5f;
     Rect inner{r.x + 10 * scale, r.y + 10 * scale, r.width - 20 * scale, r.height - 20 * scale};
     clip(r);
-    for (MinimapMarker* m : markers) {
-        if (!m->visible()) continue;
+    for (const Handle<MinimapMarker>& h : markers) {
+        MinimapMarker* m = h.get();
+        if (!m || !m->visible()) continue;
         Vector3 p = m->transform().position();
         float u = 0.5f + (p.x - cx) / span, t = 0.5f - (p.z - cz) / span;  // north (+z) up
         ImVec2 at = v(inner.x + u * inner.width, inner.y + t * inner.height);

@@ -32,6 +32,9 @@ public:
     void drawCanvases(int width, int height);
     /// The adverts' layer, on top of the canvases.
     void drawAdverts(int width, int height);
+    /// Builds the canvases' draw lists as drawCanvases does but hands nothing to OpenGL; gives the vertex
+    /// count. Measures our share of a frame apart from the driver's.
+    int buildCanvases(int width, int height);
     /// Whether the real fonts were found (false: the built-in one stands in).
     bool fontsLoaded() const;
 

@@ -55,26 +55,26 @@ UiLayout& UiLayout::get() { return Engine::current().service<UiLayout>(); }
 const std::vector<UiLayout::Widget>& UiLayout::widgets() { return widgets(Screen::width, Screen::height); }
 
 const std::vector<UiLayout::Widget>& UiLayout::widgets(int w, int h) {
-    if (stale(w, h)) rebuild(w, h);
+    if (int why = stale(w, h)) rebuild(w, h, why == 2);
     return widgets_;
 }
 
-bool UiLayout::stale(int w, int h) const {
-    if (w != width_ || h != height_ || hierarchyGen_ != Transform::hierarchyGeneration() ||
-        listenersGen_ != Component::listenersGeneration())
-        return true;
+int UiLayout::stale(int w, int h) const {
+    if (hierarchyGen_ != Transform::hierarchyGeneration() || listenersGen_ != Component::listenersGeneration())
+        return 2;
+    if (w != width_ || h != height_) return 1;
     for (const Watched& k : watched_) {
         const RectTransform& r = *k.rect;
         Vector3 s = r.transform().localScale();
         if (r.anchorMin != k.anchorMin || r.anchorMax != k.anchorMax || r.pivot != k.pivot ||
             r.anchoredPosition != k.anchoredPosition || r.sizeDelta != k.sizeDelta || s.x != k.scale.x ||
             s.y != k.scale.y || turnOf(r.transform()) != k.rotation)
-            return true;
+            return 1;
     }
-    return false;
+    return 0;
 }
 
-void UiLayout::rebuild(int w, int h) {
+void UiLayout::rebuild(int w, int h, bool rescan) {
     ++rebuilds_;
     width_ = w;
     height_ = h;
@@ -85,11 +85,15 @@ void UiLayout::rebuild(int w, int h) {
 
     groups_.clear();
     auto fw = static_cast<float>(w), fh = static_cast<float>(h);
-    for (Scene* s : engine_.loadedScenes())
-        for (auto& o : s->objects())
-            if (o && !o->destroyed() && !o->transform().parent() && o->activeInHierarchy())
-                if (Canvas* c = shown<Canvas>(*o))
-                    groups_.push_back({c, RectTransform::CanvasFrame(c->scaleFactorFor(fw, fh), fw, fh), 0.0f, {}});
+    if (rescan) {
+        roots_.clear();
+        for (Scene* s : engine_.loadedScenes())
+            for (auto& o : s->objects())
+                if (o && !o->destroyed() && !o->transform().parent() && o->activeInHierarchy())
+                    if (Canvas* c = shown<Canvas>(*o)) roots_.push_back(c);
+    }
+    for (Canvas* c : roots_)
+        groups_.push_back({c, RectTransform::CanvasFrame(c->scaleFactorFor(fw, fh), fw, fh), 0.0f, {}});
     // Nested canvases found on the way join the list as groups of their own.
     for (std::size_t i = 0; i < groups_.size(); ++i) {
         Group g = std::move(groups_[i]);

@@ -79,8 +79,10 @@ private:
         Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, scale;
         float rotation;
     };
-    bool stale(int w, int h) const;
-    void rebuild(int w, int h);
+    /// 0: up to date; 1: only rect transforms were edited (the canvases found last time still hold);
+    /// 2: the make-up changed (the canvases are looked for again).
+    int stale(int w, int h) const;
+    void rebuild(int w, int h, bool rescan);
     struct Group {
         Canvas* canvas;
         RectTransform::Frame parent;
@@ -93,6 +95,7 @@ private:
     std::vector<Widget> widgets_;
     std::vector<Watched> watched_;
     std::vector<Group> groups_;
+    std::vector<Canvas*> roots_;
     std::uint64_t hierarchyGen_ = ~0ull, listenersGen_ = ~0ull;
     int width_ = -1, height_ = -1;
     std::uint64_t rebuilds_ = 0;
