@@ -185,6 +185,9 @@ TEST_F(UiScreenshotTest, TheRaceHudAtEightSecondsHasInkWhereItsTextsStandAndNowh
     UiRenderer ui;
     ASSERT_TRUE(ui.fontsLoaded());
     ASSERT_TRUE(UiDriver::text("Race Position").starts_with("POS : ")) << UiDriver::text("Race Position");
+    // A message far longer than its strip wraps and is cut inside it (checked with every other pixel below).
+    Object::FindObjectOfType<GamePlayManager>()->rewardText->text =
+        std::string(40, 'W') + " No Reward at the Moment or No Internet! " + std::string(300, 'x');
     for (auto [w, h] : {std::pair{1280, 720}, {1920, 1080}, {2340, 1080}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         Picture pic = shoot(gpu, ui, w, h);
