@@ -20,6 +20,8 @@
 #include "scenes/GamePlayScene.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/SpectatorCamera.hpp"
+#include "scenes/PropsSettings.hpp"
+#include "platform/core/DataFile.hpp"
 #include "platform/media/Camera.hpp"
 #include "scenery/CameraFollow.hpp"
 #include "scenery/OrbitCam.hpp"
@@ -130,6 +132,40 @@ TEST_F(TrackPropsTest, ASpectatorCameraTrailsOrCirclesTheBike) {
         if (std::string(kind) == "follow")
             EXPECT_LT(Vector3::Dot(bike.forward(), (cam.position() - bike.position()).normalized()), 0.0f)
                 << "from behind";
+    }
+}
+
+TEST(PropsSettingsTest, ABadEntryNamesTheFileTheFieldAndTheRange) {
+    const std::string good = DataFile::load("props.json").rootJson().dump();
+    struct Case {
+        const char* pointer;  // the field spoiled
+        const char* value;
+        const char* field;    // what the message must name
+    };
+    const Case cases[] = {
+        {"/barrier/ahead", "-5", "ahead"},
+        {"/turnArrows/perTrack", "1000", "perTrack"},
+        {"/yard/tracks", "[0]", "tracks"},
+        {"/chain/links", "\"six\"", "links"},
+        {"/markers/maxSize", "1e400", "maxSize"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json j = nlohmann::json::parse(good);
+        j[nlohmann::json::json_pointer(c.pointer)] = nlohmann::json::parse(c.value, nullptr, false);
+        std::string text = j.dump();
+        if (std::string(c.value) == "1e400") {
+            const std::string key = "\"maxSize\":";
+            auto at = text.find(key) + key.size();
+            text.replace(at, text.find_first_of(",}", at) - at, "1e400");
+        }
+        try {
+            PropsSettings::read(DataFile::parse(text, "props.json"));
+            ADD_FAILURE() << "accepted " << c.pointer << " = " << c.value;
+        } catch (const DataError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("props.json"), std::string::npos) << m;
+            EXPECT_NE(m.find(c.field), std::string::npos) << m;
+        }
     }
 }
 
