@@ -17,6 +17,17 @@ bool choice(const std::string& option, const std::string& text, int lo, int hi, 
     return false;
 }
 
+/// A number from 0 to 1 (a share), written as a decimal.
+bool share(const std::string& text, double& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size() && out >= 0 && out <= 1;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool positiveSeconds(const std::string& text, double& out) {
     try {
         std::size_t used = 0;
@@ -111,6 +122,14 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 error = "--camera takes follow or orbit, not \"" + cl.camera.substr(0, 40) + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--skill") {
+            if (!value(v)) return std::nullopt;
+            double s = 0;
+            if (!share(v, s)) {
+                error = "--skill takes a number from 0 to 1, not '" + v + "'";
+                return std::nullopt;
+            }
+            cl.skill = static_cast<float>(s);
         } else if (a == "--autopilot") {
             cl.autopilot = true;
         } else if (a == "--json") {
@@ -178,7 +197,8 @@ std::string CommandLine::usage() {
            "  (none)        the game from the splash screen (a window; headless runs the demo for now)\n"
            "  demo          a small demo scene stepped headless, printing what happens\n"
            "  race          one race straight into the race scene:\n"
-           "                  race --mode M --level L [--bike B] [--rider R] [--autopilot] [--json]\n"
+           "                  race --mode M --level L [--bike B] [--rider R] [--autopilot [--skill S]]\n"
+           "                       [--json]\n"
            "  play          the game from the splash screen, driven by a script of steps:\n"
            "                  play [--headless] --script FILE [--seed S] [--clock T]\n"
            "  replay FILE   a recorded race played back exactly: replay FILE [--headless] [--json] [--chart F]\n"
@@ -193,6 +213,8 @@ std::string CommandLine::usage() {
            "  --bike B      race: bike 1 to 10 (default 1)\n"
            "  --rider R     race: rider 1 to 10 (default 1)\n"
            "  --autopilot   race: the autopilot rides the player's bike\n"
+           "  --skill S     race: the autopilot's skill, 0 (cautious) to 1 (on the limit); default from\n"
+           "                data/autopilot.json\n"
            "  --json        race: print the result as one JSON object\n"
            "  --record FILE race: write the race to FILE as a replay\n"
            "  --chart FILE  race, replay: draw the race as an SVG picture (track, lines by speed, places)\n"

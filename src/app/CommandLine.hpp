@@ -14,6 +14,7 @@ struct CommandLine {
     int bike = 1;       ///< --bike 1..10
     int rider = 1;      ///< --rider 1..10
     bool autopilot = false;  ///< --autopilot rides the player's bike
+    std::optional<float> skill;  ///< --skill S, the autopilot's skill 0..1 (default: the data's)
     bool json = false;       ///< --json prints the result as one JSON object
     bool log = false;        ///< --log echoes every developer log line (a race shows only warnings and errors)
     bool headless = false;

@@ -4,6 +4,7 @@
 // frames (never inside it), so running with or without it gives the same race. The finishing order is
 // read from the finish line's own record of who crossed, the times from each racer's clock.
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdio>
@@ -192,7 +193,11 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     scene.endBuild();
     VorlixAdHandler::initializeSDK(eng::PlayerPrefs::GetInt(GameConstants::privacy, 0) == 1);
     if (options_.autopilot)
-        if (auto* pilot = eng::Object::FindObjectOfType<Autopilot>()) pilot->setEnabled(true);
+        if (auto* pilot = eng::Object::FindObjectOfType<Autopilot>()) {
+            if (options_.skill) pilot->tuning.skill = std::clamp(*options_.skill, 0.0f, 1.0f);
+            pilot->setEnabled(true);
+            r.skill = pilot->tuning.skill;
+        }
     if (!options_.camera.empty()) SpectatorCamera::attach(scene, options_.camera);
 
     // Recording and playing back sit on the bike's input seam and on the frames; the observer only looks.
@@ -384,6 +389,7 @@ nlohmann::json RaceRunner::json(const Result& r) const {
     j["bike"] = options_.bike;
     j["rider"] = options_.rider;
     j["seed"] = options_.seed;
+    if (r.skill) j["skill"] = *r.skill;
     j["result"] = r.decided ? (r.won ? "won" : "lost") : "none";
     j["place"] = r.place ? nlohmann::json(*r.place) : nlohmann::json(nullptr);
     j["standings"] = nlohmann::json::array();

@@ -31,6 +31,7 @@ public:
         std::string camera;                   ///< "follow" or "orbit": watch from a spectator camera too
         /// Called before each frame with the frames run so far (tests use it to act in the middle of a race).
         std::function<void(long frame)> beforeFrame;
+        std::optional<float> skill;  ///< the autopilot's skill, when not the data's
     };
     struct Standing {
         int place = 0;
@@ -62,6 +63,7 @@ public:
         std::optional<RaceChart> chart;    ///< with `chart`
         /// Playing back: the race wanted more frames or inputs than were recorded.
         bool playbackRanOut = false;
+        std::optional<float> skill;  ///< the autopilot's, when it rode
     };
 
     RaceRunner(eng::Engine& engine, Options options);

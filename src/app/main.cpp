@@ -114,6 +114,7 @@ int runRace(const CommandLine& cl) {
     o.record = !cl.record.empty();
     o.chart = !cl.chart.empty();
     o.camera = cl.camera;
+    o.skill = cl.skill;
     RaceRunner runner(engine, o);
     RaceRunner::Result r = runner.run([&](const std::string& line) {
         if (!cl.json) std::printf("%s\n", line.c_str());

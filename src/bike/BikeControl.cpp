@@ -20,7 +20,7 @@ using namespace eng;
 
 namespace {
 // HUD speed is the body speed in m/s times this.
-constexpr float kSpeedFactor = 2.7f;
+constexpr float kSpeedFactor = BikeControl::speedFactor;
 // The engine's red line: a computed speed above it is knocked back to kRevLimited.
 constexpr float kMaxRPM = 5500.0f;
 constexpr float kRevLimited = 5200.0f;

@@ -34,6 +34,7 @@ class WheelSkidmarks;
 class BikeControl : public eng::Component {
 public:
     static constexpr float kResetLift = 500000.0f;  ///< upward push of a reset, N for one step
+    static constexpr float speedFactor = 2.7f;  ///< HUD speed per m/s of the body's speed
     ControlMode controlMode = ControlMode::simple;  ///< keyboard or on-screen controls
     bool activeControl = false;                     ///< controls are read only while true
     BikeWheels bikeWheels;                          ///< visible wheels and wheel settings

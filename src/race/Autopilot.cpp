@@ -1,10 +1,12 @@
 #include "race/Autopilot.hpp"
 
-// Each frame, once the countdown is over and until the race is decided: find the bike's place on the
-// rank waypoints (searching near the last place, so a course that doubles back is not confused), steer at
-// a point further along that grows with speed, and pick throttle, coast or brake from the tightest turn
-// it could still slow for. Turns are summed over short stretches so a bend drawn with many waypoints
-// counts as one. Skill scales the speeds it dares. A bike lying down or stuck gets the bike camera's reset.
+// Each frame, once the countdown is over and until the race is decided: find the bike's place on its
+// racing line (made once from the rank waypoints and the road's width; searching near the last place, so a
+// course that doubles back is not confused), steer at a point further along that grows with speed, and pick
+// throttle, coast or brake from the tightest turn it could still slow for. Turns are summed over short
+// stretches so a bend drawn with many points counts as one. Corner speeds and braking come from the bike's
+// own tyre grip, the top speed from its own limit, and skill scales the share of that grip it dares. A
+// bike lying down or stuck gets the bike camera's reset.
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "bike/BikeControl.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/WheelCollider.hpp"
 #include "race/GamePlayManager.hpp"
 #include "race/LevelManager.hpp"
 #include "race/WaypointsManager.hpp"
@@ -22,6 +25,8 @@ using eng::Vector3;
 
 namespace {
 constexpr float kTurnStretch = 30;  // m over which consecutive turns count as one bend
+constexpr float kStuckSmoothing = 0.5f;  // s over which the speed is averaged to tell a stuck bike
+constexpr float kPutBackAhead = 10;      // m on from where a stuck bike was caught that it is put back
 
 Vector3 flat(Vector3 v) { return {v.x, 0, v.z}; }
 
@@ -62,17 +67,7 @@ void Autopilot::ride(float dt) {
     const WaypointsManager* track = WaypointsManager::instance;
     if (!track || track->waypoints.size() < 2) return;
     // Waypoints stand still: their positions are read again only when the list changes.
-    if (track != courseOf_ || track->waypoints.size() != course_.size()) {
-        courseOf_ = track;
-        course_.clear();
-        for (eng::Transform* w : track->waypoints) course_.push_back(w->position());
-        const std::size_t n = course_.size();
-        courseLengths_.assign(n - 1, 0.0f);
-        courseTurns_.assign(n - 1, 0.0f);
-        for (std::size_t i = 0; i + 1 < n; ++i) courseLengths_[i] = flat(course_[i + 1] - course_[i]).magnitude();
-        for (std::size_t i = 1; i + 1 < n; ++i)
-            courseTurns_[i] = headingChange(course_[i] - course_[i - 1], course_[i + 1] - course_[i]);
-    }
+    if (track != courseOf_ || track->waypoints.size() != courseFrom_) readCourse(*track);
 
     eng::Transform& bike = gpm->player->transform();
     findParts(*gpm->player);
@@ -94,17 +89,30 @@ void Autopilot::ride(float dt) {
     aimSide_ = off;
     camera_->BikeSteer(steer(off, speed));
 
-    const float allowed = std::min(allowedSpeed(course_, at), headingSpeed(off));
-    // Nose up past the limit: ease off, or the wheelie becomes a loop.
-    const bool wheelie = std::asin(std::clamp(bike.forward().y, -1.0f, 1.0f)) * eng::Mathf::Rad2Deg > tuning.wheelieLimit;
+    // Run wide of its line, it eases off until it is back on it: slower, the bike turns tighter.
+    const float wide = std::max(at.distance - tuning.lineTolerance, 0.0f);
+    const float allowed = std::min(allowedSpeed(course_, at, speed), headingSpeed(off)) *
+                          std::clamp(1.0f - tuning.wideSlowing * wide, 0.5f, 1.0f);
+    // Nose up past the limit with the front wheel off the ground: ease off, or the wheelie becomes a loop.
+    // (Nose up on both wheels is a climb, or the bike sitting on something: it drives on.)
+    const BikeControl* control = control_.get();
+    const bool frontDown = control && control->wheels[0].collider && control->wheels[0].collider->isGrounded();
+    const bool wheelie =
+        !frontDown && std::asin(std::clamp(bike.forward().y, -1.0f, 1.0f)) * eng::Mathf::Rad2Deg > tuning.wheelieLimit;
+    // The brake is all or nothing: with the bike already sliding sideways it is let off, or the locked back
+    // wheel swings the bike round.
+    const Vector3 moving = body ? flat(body->velocity()) : Vector3{};
+    const bool sliding = speed > tuning.slowCornerSpeed &&
+                         std::abs(Vector3::SignedAngle(flat(bike.forward()), moving, Vector3::up())) > tuning.skidAngle;
     if (speed > allowed + tuning.brakeMargin) {
         camera_->BikeAccelForward(0);
-        camera_->BikeAccelBack(-1);
+        camera_->BikeAccelBack(sliding ? 0.0f : -1.0f);
     } else {
         camera_->BikeAccelBack(0);
         camera_->BikeAccelForward(speed > allowed || wheelie ? 0.0f : 1.0f);
     }
-    const bool straight = allowed >= cornerSpeed(0, 1) && std::abs(off) < tuning.boostAngle && !wheelie;
+    // Boost where the line runs on clear of any turn it would have to brake for soon.
+    const bool straight = allowed > speed * 1.2f && std::abs(off) < tuning.boostAngle && !wheelie;
     camera_->BikeShift(straight && tuning.skill >= 0.5f);
 }
 
@@ -151,6 +159,89 @@ void Autopilot::findParts(eng::GameObject& bike) {
     partsOf_ = &bike;
     control_ = bike.GetComponent<BikeControl>();
     body_ = bike.GetComponent<eng::Rigidbody>();
+    if (BikeControl* c = control_.get())
+        rideBike(c->bikeSetting.stiffness, c->bikeSetting.LimitForwardSpeed, c->bikeSetting.maxSteerAngle);
+}
+
+void Autopilot::rideBike(float gripStiffness, float limitForwardSpeed, float maxSteerAngle) {
+    bikeGrip_ = std::max(gripStiffness, 0.0f);
+    bikeSteerAngle_ = std::max(maxSteerAngle, 0.0f);
+    bikeTop_ = std::max(limitForwardSpeed / BikeControl::speedFactor, tuning.slowCornerSpeed);
+}
+
+void Autopilot::readCourse(const WaypointsManager& track) {
+    courseOf_ = &track;
+    courseFrom_ = track.waypoints.size();
+    std::vector<Vector3> centre;
+    for (eng::Transform* w : track.waypoints) centre.push_back(w->position());
+    // Without a known road the line is the waypoints themselves.
+    const float half = track.roadWidth * 0.5f - tuning.lineMargin;
+    course_ = track.roadWidth > 0 && half > 0 ? racingLine(centre, half, tuning.lineSpacing) : centre;
+    segment_ = 0;
+    const std::size_t n = course_.size();
+    courseLengths_.assign(n - 1, 0.0f);
+    courseTurns_.assign(n - 1, 0.0f);
+    for (std::size_t i = 0; i + 1 < n; ++i) courseLengths_[i] = flat(course_[i + 1] - course_[i]).magnitude();
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        courseTurns_[i] = headingChange(course_[i] - course_[i - 1], course_[i + 1] - course_[i]);
+    courseAlong_.assign(n, 0.0f);
+    for (std::size_t i = 1; i < n; ++i) courseAlong_[i] = courseAlong_[i - 1] + courseLengths_[i - 1];
+    kickersAlong_.clear();
+    for (Vector3 lip : track.kickers) {
+        OnCourse best;
+        best.distance = eng::Mathf::Infinity;
+        for (int from = 0; from + 1 < static_cast<int>(n); from += 8) {
+            OnCourse o = locate(course_, lip, from);
+            if (o.distance < best.distance) best = o;
+        }
+        if (best.distance < eng::Mathf::Infinity)
+            kickersAlong_.push_back(courseAlong_[static_cast<std::size_t>(best.segment)] +
+                                    best.t * courseLengths_[static_cast<std::size_t>(best.segment)]);
+    }
+}
+
+std::vector<Vector3> Autopilot::racingLine(const std::vector<Vector3>& centre, float halfWidth, float spacing) {
+    if (centre.size() < 2 || spacing <= 0) return centre;
+    // The centre line again, a point every `spacing` metres across the ground (the last at its end).
+    std::vector<Vector3> c;
+    c.push_back(centre.front());
+    float carry = 0;
+    for (std::size_t i = 0; i + 1 < centre.size(); ++i) {
+        const Vector3 a = centre[i], b = centre[i + 1];
+        const float len = flat(b - a).magnitude();
+        float at = spacing - carry;
+        for (; at < len; at += spacing) c.push_back(a + (b - a) * (at / len));
+        carry = len - (at - spacing);
+    }
+    if (flat(c.back() - centre.back()).magnitude() > 0.25f * spacing)
+        c.push_back(centre.back());
+    else
+        c.back() = centre.back();
+    const std::size_t n = c.size();
+    if (n < 5) return c;
+    // Each point may slide across the road, along the road's sideways direction there.
+    std::vector<Vector3> side(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Vector3 d = flat(c[std::min(i + 1, n - 1)] - c[i == 0 ? 0 : i - 1]).normalized();
+        side[i] = {d.z, 0, -d.x};
+    }
+    // The gentlest line: each point in turn moves to where the bends on either side of it are least
+    // (the least sum of squared second differences), kept within the road. Sweeps repeat until it settles.
+    std::vector<float> offset(n, 0.0f);
+    auto at = [&](std::size_t i) { return c[i] + side[i] * offset[i]; };
+    for (int sweep = 0; sweep < 400; ++sweep) {
+        float moved = 0;
+        for (std::size_t i = 2; i + 2 < n; ++i) {
+            Vector3 want = (4.0f * (at(i - 1) + at(i + 1)) - (at(i - 2) + at(i + 2))) * (1.0f / 6.0f);
+            float o = std::clamp(Vector3::Dot(flat(want - c[i]), side[i]), -halfWidth, halfWidth);
+            moved = std::max(moved, std::abs(o - offset[i]));
+            offset[i] = o;
+        }
+        if (moved < 0.01f) break;
+    }
+    std::vector<Vector3> line(n);
+    for (std::size_t i = 0; i < n; ++i) line[i] = at(i);
+    return line;
 }
 
 bool Autopilot::recover(float dt, float speed) {
@@ -158,15 +249,28 @@ bool Autopilot::recover(float dt, float speed) {
     BikeControl* control = control_.get();
     const bool fallen = bike.up().y < tuning.uprightLimit || (control && control->crash);
     fallenTime_ = fallen ? fallenTime_ + dt : 0.0f;
-    stuckTime_ = !fallen && speed < tuning.stuckSpeed ? stuckTime_ + dt : 0.0f;
+    // A bike caught on something rocks back and forth: it is its average speed that tells.
+    heldSpeed_ += (speed - heldSpeed_) * std::min(dt / kStuckSmoothing, 1.0f);
+    stuckTime_ = !fallen && heldSpeed_ < tuning.stuckSpeed ? stuckTime_ + dt : 0.0f;
     if (fallenTime_ > tuning.fallenFor) {
         camera_->RestBike();
         fallenTime_ = 0;
     }
+    if (sinceStuck_ >= 0) sinceStuck_ += dt;
     if (stuckTime_ > tuning.stuckFor) {
-        camera_->RestBike();
         stuckTime_ = 0;
+        const bool again = sinceStuck_ >= 0 && sinceStuck_ < tuning.restuckWithin &&
+                           Vector3::Distance(bike.position(), stuckAt_) < tuning.offCourse;
+        if (again && !course_.empty()) {
+            // Backing out did not free it: the rider lifts the bike back onto the line, facing along it.
+            putBackOnLine(bike);
+            sinceStuck_ = -1;
+            return true;
+        }
+        camera_->RestBike();
         reverseLeft_ = tuning.reverseFor;
+        stuckAt_ = bike.position();
+        sinceStuck_ = 0;
     }
     if (reverseLeft_ > 0) {
         // Back off whatever holds the bike before trying again, with the bars turned away from the aim so
@@ -181,20 +285,55 @@ bool Autopilot::recover(float dt, float speed) {
     return fallen;
 }
 
+float Autopilot::dare() const { return tuning.skillFloor + (1.0f - tuning.skillFloor) * tuning.skill; }
+
+float Autopilot::cornerGrip() const { return tuning.cornerGrip * (bikeGrip_ > 0 ? bikeGrip_ : 1.0f) * dare(); }
+
+float Autopilot::brakeDecel() const { return tuning.brakeDecel * (bikeGrip_ > 0 ? bikeGrip_ : 1.0f) * dare(); }
+
+float Autopilot::topSpeed() const { return bikeTop_ > 0 ? bikeTop_ : tuning.straightSpeed; }
+
+void Autopilot::putBackOnLine(eng::Transform& bike) {
+    // A little further on than where it was caught, so it is clear of whatever held it.
+    OnCourse at = locate(course_, bike.position(), segment_);
+    at = locate(course_, ahead(course_, at, kPutBackAhead), at.segment);
+    const int next = std::min(at.segment + 1, static_cast<int>(course_.size()) - 1);
+    Vector3 along = flat(course_[static_cast<std::size_t>(next)] - course_[static_cast<std::size_t>(at.segment)]);
+    const float heading = std::atan2(along.x, along.z) * eng::Mathf::Rad2Deg;
+    const Vector3 place = at.point + Vector3{0, 1.0f, 0};
+    if (eng::Rigidbody* body = body_.get()) {
+        body->MovePosition(place);
+        body->MoveRotation(eng::Quaternion::Euler(0, heading, 0));
+        body->setVelocity({});
+        body->setAngularVelocity({});
+    } else {
+        bike.setPosition(place);
+        bike.setRotation(eng::Quaternion::Euler(0, heading, 0));
+    }
+}
+
 float Autopilot::cornerSpeed(float degrees, float metres) const {
-    // The turn's radius is its length over its angle; the grip it dares (more for a skilled rider) gives the
-    // speed: v² = grip × radius.
-    const float dare = 0.7f + 0.3f * tuning.skill;
+    // The turn's radius is its length over its angle; the grip it dares gives the speed: v² = grip × radius.
     const float radians = degrees * eng::Mathf::Deg2Rad;
-    float v = tuning.straightSpeed;
-    if (radians > 1e-3f) v = std::sqrt(tuning.cornerGrip * dare * std::max(metres, 1.0f) / radians);
-    return std::clamp(v, tuning.slowCornerSpeed, tuning.straightSpeed * dare);
+    const float top = topSpeed();
+    float v = top;
+    if (radians > 1e-3f) v = std::sqrt(cornerGrip() * std::max(metres, 1.0f) / radians);
+    return std::clamp(v, std::min(tuning.slowCornerSpeed, top), top);
 }
 
 float Autopilot::steer(float degrees, float speed) const {
     // The bike's own lock shrinks with speed; below the speed where that lock still grips, turning the bars
     // all the way only slides the front wheel wide, so it uses a share of the lock that grows with speed.
-    const float lock = std::clamp(speed / tuning.fullLockSpeed, tuning.lowSpeedLock, 1.0f);
+    float lock = std::clamp(speed / tuning.fullLockSpeed, tuning.lowSpeedLock, 1.0f);
+    // At speed the front tyre grips best a few degrees off straight: turned further it slides and the bike
+    // runs wide, so the bars go no further than that angle.
+    if (bikeSteerAngle_ > 0) {
+        const float wheelLock = BikeControl::steerLock(bikeSteerAngle_, speed * BikeControl::speedFactor, bikeSteerAngle_);
+        if (wheelLock > 0) lock = std::min(lock, std::max(tuning.gripSteerAngle / wheelLock, tuning.lowSpeedLock));
+    }
+    // Facing away from its aim at a crawl (spun round, or thrown off the road) it turns on full lock, which
+    // brings it round within the road's width.
+    if (std::abs(degrees) > tuning.turnBackAngle && speed <= tuning.slowCornerSpeed) lock = 1;
     return std::clamp(degrees / tuning.fullSteerAngle, -lock, lock);
 }
 
@@ -204,7 +343,7 @@ float Autopilot::headingSpeed(float degrees) const {
     return std::abs(degrees) > tuning.turnBackAngle ? tuning.slowCornerSpeed : eng::Mathf::Infinity;
 }
 
-float Autopilot::allowedSpeed(const std::vector<Vector3>& course, const OnCourse& at) const {
+float Autopilot::allowedSpeed(const std::vector<Vector3>& course, const OnCourse& at, float speed) const {
     const int n = static_cast<int>(course.size());
     std::vector<Turn>& turns = turns_;
     turns.clear();
@@ -216,7 +355,10 @@ float Autopilot::allowedSpeed(const std::vector<Vector3>& course, const OnCourse
     const int first = std::max(at.segment, 1);
     float d = -Vector3::Distance(flat(at.point), flat(course[first]));
     if (first > at.segment) d = -d;
-    for (int i = first; i < n - 1 && d < tuning.brakeLookAhead + kTurnStretch; ++i) {
+    // It looks as far ahead as it needs to stop from its speed, and never less than the brake look-ahead.
+    const float decel = brakeDecel();
+    const float reach = std::max(tuning.brakeLookAhead, speed * speed / (2 * decel) + kTurnStretch);
+    for (int i = first; i < n - 1 && d < reach + kTurnStretch; ++i) {
         if (known) {
             const float next = courseLengths_[static_cast<std::size_t>(i)];
             turns.push_back({d, courseTurns_[static_cast<std::size_t>(i)],
@@ -230,7 +372,7 @@ float Autopilot::allowedSpeed(const std::vector<Vector3>& course, const OnCourse
         d += next;
     }
     float allowed = cornerSpeed(0, 1);
-    for (std::size_t i = 0; i < turns.size() && turns[i].distance <= tuning.brakeLookAhead; ++i) {
+    for (std::size_t i = 0; i < turns.size() && turns[i].distance <= reach; ++i) {
         // A bend drawn over several waypoints counts as one: its angles add up over its length.
         float bend = 0, length = turns[i].spacing;
         std::size_t j = i;
@@ -242,7 +384,18 @@ float Autopilot::allowedSpeed(const std::vector<Vector3>& course, const OnCourse
         // the two: its curve is twice as tight as its angle over the spacing makes it.
         if (j == i + 1 && j < turns.size() && turns[i].degrees * turns[j].degrees < 0) length *= 0.5f;
         float v = cornerSpeed(bend, length);
-        allowed = std::min(allowed, std::sqrt(v * v + 2 * tuning.brakeDecel * std::max(turns[i].distance, 0.0f)));
+        allowed = std::min(allowed, std::sqrt(v * v + 2 * decel * std::max(turns[i].distance, 0.0f)));
+    }
+    // A jump's lip taken too fast throws the bike past its landing: it arrives there at the jump speed.
+    if (known && !kickersAlong_.empty()) {
+        const float here = courseAlong_[static_cast<std::size_t>(at.segment)] +
+                           at.t * courseLengths_[static_cast<std::size_t>(at.segment)];
+        for (float lip : kickersAlong_) {
+            const float d = lip - here;
+            if (d < -kTurnStretch * 0.2f || d > reach) continue;
+            const float v = std::min(tuning.jumpSpeed, topSpeed());
+            allowed = std::min(allowed, std::sqrt(v * v + 2 * decel * std::max(d, 0.0f)));
+        }
     }
     return allowed;
 }

@@ -16,7 +16,7 @@
 #include "state/GameConstants.hpp"
 
 namespace {
-constexpr float kCountdownStep = 1.2f;
+constexpr float kCountdownStep = LevelManager::countdownStep;
 
 template <class T> T at(const std::vector<T>& v, int i) {
     return i >= 0 && i < static_cast<int>(v.size()) ? v[i] : T{};

@@ -16,6 +16,7 @@ class GamePlayManager;
 
 class LevelManager : public eng::Component {
 public:
+    static constexpr float countdownStep = 1.2f;  ///< s between the countdown's steps (three before the start)
     using Objects = std::vector<eng::GameObject*>;
     using Texts = std::vector<eng::Text*>;
 

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
+#include "platform/math/Vector3.hpp"
 
 class WaypointsManager : public eng::Component {
 public:
     static inline WaypointsManager* instance = nullptr;  ///< the current track's manager
     std::vector<eng::Transform*> waypoints;              ///< the track's waypoints in order
+    float roadWidth = 0;  ///< m edge to edge of the road the waypoints run down the middle of (0: not known)
+    std::vector<eng::Vector3> kickers;  ///< the lips of the road's jumps, where a bike leaves the ground
 
     void Awake() override;
     void Update() override;

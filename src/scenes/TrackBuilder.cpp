@@ -207,7 +207,7 @@ void TrackBuilder::buildWaypoints(TrackObjects& out, const TrackData& data, cons
         place(w.transform(), road.centre(s), road.heading(s));
         out.rankPoints.push_back(&w.transform());
     }
-    out.rankWaypoints->AddComponent<WaypointsManager>();
+    out.rankWaypoints->AddComponent<WaypointsManager>().roadWidth = road.width();
 
     out.opponentWaypoints = &child(*out.root, "Opponent Waypoints");
     float first = data.grid.station + data.waypoints.opponentSpacing;
@@ -241,6 +241,8 @@ void TrackBuilder::buildFeatures(TrackObjects& out, const TrackData& data, const
         GameObject& j = child(jumps, numbered("Jump", i));
         place(j.transform(), road.centre(lip), road.heading(lip));
         out.jumps.push_back(&j);
+        if (WaypointsManager* ranks = out.rankWaypoints ? out.rankWaypoints->GetComponent<WaypointsManager>() : nullptr)
+            ranks->kickers.push_back(road.centre(lip));
     }
     GameObject& zones = child(*out.root, "Deadly Zones");
     for (std::size_t i = 0; i < data.deadlyZones.size(); ++i) {

@@ -59,7 +59,7 @@ TEST(CommandLineTest, ReplaysAndChartsNameTheirFiles) {
 TEST(CommandLineTest, RaceChoicesAndTheirRanges) {
     std::string err;
     auto cl = CommandLine::parse({"race", "--mode", "2", "--level", "16", "--bike", "10", "--rider", "7",
-                                  "--seed", "9", "--headless", "--autopilot", "--json", "--log"},
+                                  "--seed", "9", "--headless", "--autopilot", "--skill", "0.5", "--json", "--log"},
                                  err);
     ASSERT_TRUE(cl) << err;
     EXPECT_EQ(cl->command, CommandLine::Command::Race);
@@ -68,18 +68,24 @@ TEST(CommandLineTest, RaceChoicesAndTheirRanges) {
     EXPECT_EQ(cl->bike, 10);
     EXPECT_EQ(cl->rider, 7);
     EXPECT_TRUE(cl->autopilot && cl->json && cl->headless && cl->log);
+    EXPECT_EQ(cl->skill, 0.5f);
     cl = CommandLine::parse({"race", "--mode", "1", "--level", "1"}, err);
     ASSERT_TRUE(cl);
     EXPECT_FALSE(cl->log);
     EXPECT_EQ(cl->bike, 1);
     EXPECT_EQ(cl->rider, 1);
     EXPECT_FALSE(cl->autopilot);
+    EXPECT_FALSE(cl->skill) << "the autopilot's skill comes from the data unless given";
     struct { std::vector<std::string> args; const char* error; } bad[] = {
         {{"race", "--mode", "3", "--level", "1"}, "--mode takes a whole number from 1 to 2, not '3'"},
         {{"race", "--mode", "1", "--level", "17"}, "--level takes a whole number from 1 to 16, not '17'"},
         {{"race", "--mode", "1", "--level", "0"}, "--level takes a whole number from 1 to 16"},
         {{"race", "--mode", "1", "--level", "2", "--bike", "11"}, "--bike takes a whole number from 1 to 10"},
         {{"race", "--mode", "1", "--level", "2", "--rider", "x"}, "--rider takes a whole number from 1 to 10, not 'x'"},
+        {{"race", "--mode", "1", "--level", "2", "--skill", "1.5"}, "--skill takes a number from 0 to 1, not '1.5'"},
+        {{"race", "--mode", "1", "--level", "2", "--skill", "-0.1"}, "--skill takes a number from 0 to 1"},
+        {{"race", "--mode", "1", "--level", "2", "--skill", "nan"}, "--skill takes a number from 0 to 1"},
+        {{"race", "--mode", "1", "--level", "2", "--skill"}, "--skill needs a value"},
         {{"race", "--level", "2"}, "race needs --mode M and --level L"},
         {{"race", "--mode", "1"}, "race needs --mode M and --level L"},
     };

@@ -67,7 +67,83 @@ TEST_F(AutopilotMathTest, SlowsInTimeForTurnsAhead) {
     EXPECT_EQ(pilot.headingSpeed(pilot.tuning.turnBackAngle + 1), pilot.tuning.slowCornerSpeed);
     // Braking from the allowed speed at the assumed deceleration just makes the corner's speed.
     const float v = nearCorner, d = 5;
-    EXPECT_NEAR(v * v - 2 * pilot.tuning.brakeDecel * d, std::pow(pilot.cornerSpeed(90, 50), 2), 1.0f);
+    EXPECT_NEAR(v * v - 2 * pilot.brakeDecel() * d, std::pow(pilot.cornerSpeed(90, 50), 2), 1.0f);
+}
+
+TEST_F(AutopilotMathTest, CornersBrakesAndRunsOnTheBikesOwnGripAndTopSpeed) {
+    // No fixed cap: on a straight it asks for all the bike has, and a dearer bike (more grip, a higher
+    // limit) corners, brakes and runs faster. More skill dares more of the same grip.
+    std::vector<Vector3> straight = {{0, 0, 0}, {0, 0, 500}, {0, 0, 1000}};
+    struct Bike {
+        float grip, limit;
+    };
+    float lastCorner = 0, lastBrake = 0;
+    for (Bike b : {Bike{1.0f, 220}, Bike{1.22f, 256}, Bike{1.5f, 300}}) {
+        pilot.rideBike(b.grip, b.limit);
+        EXPECT_NEAR(pilot.topSpeed(), b.limit / BikeControl::speedFactor, 1e-3f);
+        EXPECT_NEAR(pilot.allowedSpeed(straight, Autopilot::locate(straight, {0, 0, 10}, 0)), pilot.topSpeed(), 1e-3f);
+        EXPECT_NEAR(pilot.cornerGrip(), pilot.tuning.cornerGrip * b.grip * (pilot.tuning.skillFloor +
+                                                                            (1 - pilot.tuning.skillFloor) * pilot.tuning.skill),
+                    1e-4f);
+        EXPECT_GT(pilot.cornerSpeed(90, 50), lastCorner);
+        EXPECT_GT(pilot.brakeDecel(), lastBrake);
+        lastCorner = pilot.cornerSpeed(90, 50);
+        lastBrake = pilot.brakeDecel();
+    }
+    // v² = grip × radius: a 90° turn over 50 m has a radius of 50 / (π/2).
+    EXPECT_NEAR(std::pow(pilot.cornerSpeed(90, 50), 2), pilot.cornerGrip() * 50 / (eng::Mathf::PI / 2), 0.01f);
+    const float dared = pilot.cornerSpeed(90, 50);
+    pilot.tuning.skill = 1;
+    EXPECT_GT(pilot.cornerSpeed(90, 50), dared);
+    pilot.tuning.skill = 0;
+    EXPECT_LT(pilot.cornerSpeed(90, 50), dared);
+}
+
+TEST_F(AutopilotMathTest, TheRacingLineUsesTheRoadsWidthWithinItsEdges) {
+    // A right-angle bend of 40 m radius on a road 12 m wide (a line kept 1.5 m from the edges), its centre
+    // drawn every 5 m: the line swings out before the bend, cuts to the inside at its middle and out again,
+    // so its turns are gentler than the centre's.
+    std::vector<Vector3> centre;
+    const float r = 40;
+    for (int i = 0; i <= 32; ++i) centre.push_back({0, 0, 5.0f * i});
+    for (int i = 1; i <= 12; ++i) {
+        float a = eng::Mathf::PI / 2 * i / 12;
+        centre.push_back({r - r * std::cos(a), 0, 160 + r * std::sin(a)});
+    }
+    for (int i = 1; i <= 32; ++i) centre.push_back({r + 5.0f * i, 0, 160 + r});
+    const float half = 4.5f;
+    std::vector<Vector3> line = Autopilot::racingLine(centre, half, 8);
+    ASSERT_GT(line.size(), 30u);  // a point every 8 m
+    EXPECT_EQ(line.front(), centre.front());
+    EXPECT_EQ(line.back(), centre.back());
+    auto nearest = [](const std::vector<Vector3>& course, Vector3 p) {
+        auto on = Autopilot::locate(course, p, 0);
+        for (int from = 4; from < static_cast<int>(course.size()) - 1; from += 4) {
+            auto o = Autopilot::locate(course, p, from);
+            if (o.distance < on.distance) on = o;
+        }
+        return on;
+    };
+    float inside = 0, outside = 0;
+    for (const Vector3& p : line) {
+        EXPECT_LE(nearest(centre, p).distance, half + 0.05f) << p.x << " " << p.z;
+        // The bend turns right (towards +x) round (40, 160): the inside is towards that point.
+        if (p.z > 160) inside = std::max(inside, r - Vector3::Distance(p, {r, 0, 160}));
+        if (p.z > 100 && p.z < 160) outside = std::min(outside, p.x);
+    }
+    EXPECT_GT(inside, 2.0f) << "the line cuts the bend's inside";
+    EXPECT_LT(outside, -1.0f) << "and comes into it from the outside";
+    // Its sharpest turn, in degrees per metre, is gentler than the centre's corner.
+    auto sharpest = [](const std::vector<Vector3>& course) {
+        float worst = 0;
+        for (std::size_t k = 1; k + 1 < course.size(); ++k) {
+            Vector3 in = course[k] - course[k - 1], out = course[k + 1] - course[k];
+            float turn = std::abs(Vector3::SignedAngle(in, out, Vector3::up()));
+            worst = std::max(worst, turn / (0.5f * (in.magnitude() + out.magnitude())));
+        }
+        return worst;
+    };
+    EXPECT_LT(sharpest(line), 0.95f * sharpest(centre));
 }
 
 TEST_F(AutopilotMathTest, SteersInProportionAndSavesTheLockForSpeed) {
@@ -79,7 +155,19 @@ TEST_F(AutopilotMathTest, SteersInProportionAndSavesTheLockForSpeed) {
     EXPECT_EQ(pilot.steer(-120, t.fullLockSpeed), -1);
     EXPECT_EQ(pilot.steer(120, 2 * t.fullLockSpeed), 1);
     EXPECT_NEAR(pilot.steer(120, 0.75f * t.fullLockSpeed), 0.75f, 1e-5f);
-    EXPECT_EQ(pilot.steer(120, 0), t.lowSpeedLock);
+    // Facing away from the aim at a crawl it turns round on full lock.
+    EXPECT_EQ(pilot.steer(120, 0), 1);
+    EXPECT_EQ(pilot.steer(-t.turnBackAngle - 1, t.slowCornerSpeed), -1);
+    EXPECT_EQ(pilot.steer(t.turnBackAngle - 1, 0), t.lowSpeedLock);
+    // On a bike of its own, at speed the bars go no further than the angle where the front tyre grips best.
+    pilot.rideBike(1, 220, 30);
+    for (float speed : {15.0f, 25.0f, 35.0f}) {
+        const float wheelLock = BikeControl::steerLock(30, speed * BikeControl::speedFactor, 30);
+        EXPECT_LE(pilot.steer(60, speed), 1.0f);
+        EXPECT_NEAR(pilot.steer(60, speed) * wheelLock, std::min(wheelLock, std::max(t.gripSteerAngle, t.lowSpeedLock * wheelLock)),
+                    0.5f)
+            << speed;
+    }
 }
 
 TEST_F(AutopilotMathTest, AimsBesideOpponentsInItsPath) {
