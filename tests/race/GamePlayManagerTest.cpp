@@ -1,6 +1,7 @@
 #include "opponents/Drovak_Settings.hpp"
 #include "platform/core/Application.hpp"
 #include "RaceFixture.hpp"
+#include "platform/prefs/PlayerPrefs.hpp"
 
 namespace {
 
@@ -146,6 +147,34 @@ TEST_F(GamePlayManagerTest, RestartDuringTheCelebrationRacesTheLevelJustWon) {
     seconds(4);
     EXPECT_EQ(GameConstants::activeLevel, 5);
     EXPECT_FALSE(shown(gpm->levelCompletePanel));
+}
+
+TEST_F(GamePlayManagerTest, AWinStaysAWinAndPaysOnce) {
+    // Over the line, then into a pond during the celebration: the loss that follows changes nothing.
+    GameConstants::activeLevel = 4;
+    startRace();
+    seconds(4);
+    GameConstants::isLevelComplete = true;
+    frames(1);
+    gpm->GameOver();
+    seconds(3.2);
+    EXPECT_TRUE(shown(gpm->levelCompletePanel));
+    EXPECT_FALSE(shown(gpm->levelFailPanel));
+    EXPECT_EQ(eng::Time::timeScale(), 1);
+    EXPECT_EQ(GameConstants::activeLevel, 5);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt(GameConstants::currency, 0), 2500);
+    // A direct win (the last opponent knocked out) with the result watch seeing the flag afterwards: paid
+    // and advanced once.
+    eng::PlayerPrefs::SetInt(GameConstants::currency, 0);
+    GameConstants::activeLevel = 6;
+    startRace();
+    seconds(4);
+    gpm->LevelComplete();
+    frames(1);
+    seconds(4);
+    EXPECT_TRUE(shown(gpm->levelCompletePanel));
+    EXPECT_EQ(GameConstants::activeLevel, 7);
+    EXPECT_EQ(eng::PlayerPrefs::GetInt(GameConstants::currency, 0), 3500);
 }
 
 TEST_F(GamePlayManagerTest, RatePanelOnEverySecondWinUntilRated) {
