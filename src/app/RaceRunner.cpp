@@ -284,7 +284,9 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     r.progressNote = r.progressSaved ? "" : eng::PlayerPrefs::store().notPersistentReason();
     if (!r.progressSaved && r.progressNote.empty()) r.progressNote = "the last save failed";
     r.simulatedSeconds = eng::Time::timeSinceLevelLoad();
-    r.playbackRanOut = ranOut;
+    // A recording that stops once its race is decided (the player left the race in the window) has simply
+    // ended; one that stops before then was cut short.
+    r.playbackRanOut = ranOut && !r.decided;
     if (observer && options_.chart) {
         RaceChart chart;
         char title[120];

@@ -77,6 +77,29 @@ int RaceObserver::finishRow(const eng::GameObject& racer) const {
     return -1;
 }
 
+std::vector<RaceObserver::Finisher> RaceObserver::finishers() const {
+    std::vector<Finisher> out;
+    if (!finish_) return out;
+    for (int i = 0; i < finish_->count && i < static_cast<int>(finish_->EnteredPlayers.size()); ++i)
+        if (eng::GameObject* racer = finish_->EnteredPlayers[i].get()) {
+            auto* clock = racer->GetComponent<enemyTimer>();
+            const bool player = racer->CompareTag("Player");
+            out.push_back({player ? eng::PlayerPrefs::GetString(GameConstants::playerName, "You") : racer->name,
+                           clock ? clock->enemyTime : "", clock ? clock->timeCheck : 0.0f, player});
+        }
+    return out;
+}
+
+bool RaceObserver::allHome() const {
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (racers[i].player) continue;
+        eng::GameObject* o = objects_[i].get();
+        auto* clock = o ? o->GetComponent<enemyTimer>() : nullptr;
+        if (!clock || !clock->completeTimeCheck) return false;
+    }
+    return true;
+}
+
 void RaceObserver::observe() {
     if (!gpm_) return;
     const double t = eng::Time::timeSinceLevelLoad();

@@ -47,6 +47,16 @@ public:
     std::vector<double> checkpointTimes;
     std::vector<GhostSample> ghost;
 
+    struct Finisher {
+        std::string name, time;  ///< time as the racer's clock shows it
+        float seconds = 0;
+        bool player = false;
+    };
+    /// The racers home so far, in their order.
+    std::vector<Finisher> finishers() const;
+    /// Every opponent is home.
+    bool allHome() const;
+
     /// Share of the course a racer has covered, 0..1 (1 once home).
     float progress(eng::GameObject& racer) const;
 

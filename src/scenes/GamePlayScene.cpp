@@ -7,7 +7,9 @@
 // built with the tuning of the level about to be raced (the race's choices are known when the scene
 // loads); the level set-up then shows one track and releases its four cars after the countdown.
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bike/BikeAnimation.hpp"
@@ -22,6 +24,8 @@
 #include "platform/media/Animator.hpp"
 #include "platform/media/Camera.hpp"
 #include "platform/media/Light.hpp"
+#include "platform/core/Paths.hpp"
+#include "platform/media/MeshFilter.hpp"
 #include "platform/media/MeshRenderer.hpp"
 #include "platform/media/ParticleSystem.hpp"
 #include "platform/ui/Button.hpp"
@@ -29,6 +33,8 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "race/LevelTable.hpp"
+#include "scenes/UiLook.hpp"
 #include "race/Autopilot.hpp"
 #include "race/CheckPoints.hpp"
 #include "race/DestinationPoint.hpp"
@@ -41,6 +47,10 @@
 #include "race/TrackPoint.hpp"
 #include "race/enemyTimer.hpp"
 #include "scenes/BikeFactory.hpp"
+#include "replay/GhostGap.hpp"
+#include "replay/GhostRider.hpp"
+#include "replay/RaceRecording.hpp"
+#include "replay/ReplayLibrary.hpp"
 #include "scenes/BikeLayout.hpp"
 #include "scenes/CarFactory.hpp"
 #include "scenes/CombatBuilder.hpp"
@@ -105,6 +115,7 @@ public:
         if (made.gpm->mainCanvas) combat->healthPips(*made.gpm->mainCanvas);
         GamePlayPanels::build(s, *made.gpm);
         objective();
+        replays();
         return made;
     }
 
@@ -310,6 +321,35 @@ private:
         label.AddComponent<RectTransform>().Stretch();
         label.AddComponent<Text>().text = "OK";
         ok.AddComponent<Button>().onClick.push_back([&d] { d.hideObjBox(); });
+    }
+
+    /// The race's own recording (kept when the window asks), and the ghost of the level's best run with
+    /// the HUD's gap to it, when there is one.
+    void replays() {
+        auto row = LevelTable::get().row(GameConstants::activeMode, GameConstants::activeLevel);
+        RaceRecording& rec = make(s, "Race Recording").AddComponent<RaceRecording>();
+        rec.gpm = made.gpm;
+        rec.trackIndex = row ? row->track : -1;
+        std::optional<ReplayFile> best =
+            ReplayLibrary(Paths::dataDir()).best(GameConstants::activeMode, GameConstants::activeLevel);
+        if (!best) return;
+        // Drawn only: a model and a see-through colour, no collider, no body.
+        GameObject& ghost = make(s, "Ghost");
+        char model[16];
+        std::snprintf(model, sizeof model, "bike%02d", best->bike);
+        ghost.AddComponent<MeshFilter>().model = model;
+        MeshRenderer& look = ghost.AddComponent<MeshRenderer>();
+        look.material = "ghost";
+        look.color = Color(0.75f, 0.9f, 1.0f, 0.35f);
+        ghost.AddComponent<GhostRider>().path = std::move(best->ghost);
+        if (!made.gpm->mainCanvas) return;
+        GameObject& gap = make(s, "Ghost Gap", made.gpm->mainCanvas);
+        gap.AddComponent<RectTransform>().Place({0.5f, 1.0f}, {0, -120}, {240, 40});
+        GhostGap& g = gap.AddComponent<GhostGap>();
+        g.text = &gap.AddComponent<Text>();
+        UiLook::apply(*g.text, UiLook::kMedium);
+        g.gpm = made.gpm;
+        g.ghostTimes = std::move(best->checkpointTimes);
     }
 
     Scene& s;

@@ -163,13 +163,16 @@ TEST(ReplayFileTest, AnotherVersionOrOtherDataSaySoInsteadOfPlaying) {
 
 TEST(ReplayFileTest, SavingToAnUnwritablePlaceIsAClearErrorAndLoadingAMissingFileToo) {
     const ReplayFile f = sample();
-    auto why = f.save("/nonexistent-folder/race.replay");
-    ASSERT_TRUE(why);
-    EXPECT_NE(why->find("cannot write /nonexistent-folder/race.replay"), std::string::npos);
-    EXPECT_NE(refusal(ReplayFile::load("/nonexistent-folder/race.replay")).find("cannot be read"), std::string::npos);
-
     auto dir = std::filesystem::temp_directory_path() / ("mudsnow-replay-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    // A file where a folder should be stops everyone, whatever their rights.
+    std::ofstream(dir / "file") << "x";
+    const auto nowhere = dir / "file" / "race.replay";
+    auto why = f.save(nowhere);
+    ASSERT_TRUE(why);
+    EXPECT_NE(why->find("cannot write " + nowhere.string()), std::string::npos);
+    EXPECT_NE(refusal(ReplayFile::load(nowhere)).find("cannot be read"), std::string::npos);
+
     EXPECT_FALSE(f.save(dir / "race.replay"));
     EXPECT_EQ(decoded(ReplayFile::load(dir / "race.replay")).inputs.size(), f.inputs.size());
     EXPECT_FALSE(std::filesystem::exists(dir / "race.replay.part"));

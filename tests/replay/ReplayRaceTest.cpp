@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 
@@ -235,9 +236,10 @@ TEST_F(ReplayRaceTest, TheChartIsValidSvgWithAPointASecondPerRacerInsideTheTrack
     EXPECT_EQ(count("<g class=\"places\""), 5u);
     EXPECT_NE(svg.find("A&amp;B &lt;C&gt; &quot;D&quot;"), std::string::npos);
 
-    auto why2 = chart.save("/nonexistent-folder/chart.svg");
+    std::ofstream(dir / "file") << "x";  // a file where a folder should be stops everyone
+    auto why2 = chart.save(dir / "file" / "chart.svg");
     ASSERT_TRUE(why2);
-    EXPECT_NE(why2->find("cannot write the chart to /nonexistent-folder/chart.svg"), std::string::npos);
+    EXPECT_NE(why2->find("cannot write the chart to " + (dir / "file" / "chart.svg").string()), std::string::npos);
 }
 
 }  // namespace

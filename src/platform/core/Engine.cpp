@@ -129,6 +129,7 @@ void Engine::step(double unscaledDt) {
     c.unscaledTime += unscaledDt;
     double scaled = std::min<double>(unscaledDt, c.maximumDeltaTime) * c.timeScale;
     c.deltaTime = static_cast<float>(scaled);
+    c.frameStep = scaled;
     c.time += scaled;
 
     // A hook may register another one (a service made on first use); run a copy, so the list can grow.

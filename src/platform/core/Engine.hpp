@@ -63,6 +63,7 @@ public:
     // Time ----------------------------------------------------------------------------------------
     struct Clock {
         double time = 0, unscaledTime = 0, fixedTime = 0, levelLoadTime = 0;
+        double frameStep = 0;  ///< game time this frame added to `time`, exactly (0 while paused)
         float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
         float fixedDeltaTime = 0.02f, maximumDeltaTime = 1.0f / 3.0f;
         std::uint64_t frameCount = 0, fixedTicks = 0;
