@@ -34,7 +34,9 @@ using namespace eng;
 namespace {
 
 // An OpenGL 3.3 context without a display (SDL's offscreen driver over EGL) and a framebuffer of any size:
-// the UI is drawn over a flat "world" colour, so every other pixel is the UI's ink.
+// the UI is drawn over a flat "world" colour, so every other pixel is the UI's ink. One for the whole test
+// program, never closed: closing it unloads Mesa's driver, whose own allocations then look leaked to the
+// leak checker.
 class Gpu {
 public:
     Gpu() {
@@ -47,12 +49,9 @@ public:
         if (window_) context_ = SDL_GL_CreateContext(window_);
         if (context_) SDL_GL_MakeCurrent(window_, context_);
     }
-    ~Gpu() {
-        if (fbo_) glDeleteFramebuffers(1, &fbo_);
-        if (color_) glDeleteTextures(1, &color_);
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
+    static Gpu& get() {
+        static Gpu* gpu = new Gpu;
+        return *gpu;
     }
     bool ok() const { return context_ != nullptr; }
     std::string error() const { return SDL_GetError(); }
@@ -172,7 +171,7 @@ protected:
 };
 
 TEST_F(UiScreenshotTest, TheRaceHudAtEightSecondsHasInkWhereItsTextsStandAndNowhereElse) {
-    Gpu gpu;
+    Gpu& gpu = Gpu::get();
     ASSERT_TRUE(gpu.ok()) << "no OpenGL 3.3 context: " << gpu.error();
     Engine engine;
     GameScenes::registerAll(engine);
@@ -210,7 +209,7 @@ TEST_F(UiScreenshotTest, TheRaceHudAtEightSecondsHasInkWhereItsTextsStandAndNowh
 }
 
 TEST_F(UiScreenshotTest, AfterAWonRaceTheLevelCompletePanelAndTheStandingsAreReadable) {
-    Gpu gpu;
+    Gpu& gpu = Gpu::get();
     ASSERT_TRUE(gpu.ok()) << "no OpenGL 3.3 context: " << gpu.error();
     Engine engine;
     SdkRuntime::get().configure(SdkSettings::load());
@@ -238,7 +237,7 @@ TEST_F(UiScreenshotTest, AfterAWonRaceTheLevelCompletePanelAndTheStandingsAreRea
 }
 
 TEST_F(UiScreenshotTest, AMissingFontIsNamedAndTheBuiltInOneStillWrites) {
-    Gpu gpu;
+    Gpu& gpu = Gpu::get();
     ASSERT_TRUE(gpu.ok()) << "no OpenGL 3.3 context: " << gpu.error();
     Engine engine;
     GameScenes::registerAll(engine);
