@@ -59,6 +59,15 @@ target_compile_definitions(test_app PRIVATE MUDSNOW_EXE="$<TARGET_FILE:mudsnow>"
 add_dependencies(test_app mudsnow)
 ms_tests(test_render DIRS platform/render DEPS ms_render ms_app)
 ms_tests(test_replay DIRS replay DEPS ms_app)
+# Replays what fuzzing found (tests/fixtures/fuzz) through the fuzz targets' own code.
+ms_tests(test_fuzz  DIRS fuzz DEPS ms_app ms_render)
+target_sources(test_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/FuzzTargets.cpp)
+target_include_directories(test_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
+target_compile_definitions(test_fuzz PRIVATE MUDSNOW_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+
+# Soak: race after race in one process (scripts/soak runs it under the sanitizers).
+add_executable(soak ${CMAKE_SOURCE_DIR}/tools/soak/Soak.cpp)
+target_link_libraries(soak PRIVATE ms_app)
 
 # Authoring tool: writes the track files of data/tracks/ (the game reads only those files).
 file(GLOB trackgen_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/trackgen/*.cpp)

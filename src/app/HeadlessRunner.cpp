@@ -1,5 +1,7 @@
 #include "app/HeadlessRunner.hpp"
 
+#include <cmath>
+
 #include "platform/core/Engine.hpp"
 
 HeadlessRunner::HeadlessRunner(eng::Engine& engine, std::uint64_t seed) : engine_(engine) {
@@ -8,7 +10,7 @@ HeadlessRunner::HeadlessRunner(eng::Engine& engine, std::uint64_t seed) : engine
 
 long HeadlessRunner::run(double seconds, const std::function<bool()>& done) {
     // Whole frames only, so the count (and with it the run) depends on nothing but the inputs.
-    long frames = static_cast<long>(seconds / kFrame + 0.5);
+    long frames = std::lround(seconds / kFrame);
     long n = 0;
     for (; n < frames && !engine_.quitting(); ++n) {
         if (done && done()) break;

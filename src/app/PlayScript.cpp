@@ -118,8 +118,12 @@ std::optional<PlayScript> PlayScript::parse(const std::string& text, const std::
             } else if (what == "text" || what == "stored") {
                 st.kind = what == "text" ? K::ExpectText : K::ExpectStored;
                 if (!assignment(rest, st.target, st.value))
-                    return fail("expect " + what + " needs \"" + (what == "text" ? "NAME-OR-PATH" : "KEY") +
-                                " = VALUE\", not \"" + rest + "\"");
+                {
+                    std::string message = "expect " + what + " needs \"";
+                    message += what == "text" ? "NAME-OR-PATH" : "KEY";
+                    message += " = VALUE\", not \"" + rest + "\"";
+                    return fail(message);
+                }
             } else if (what == "bike") {
                 st.kind = K::ExpectBike;
                 st.value = rest;

@@ -305,7 +305,7 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
         f.ghost = observer->ghost;
         r.replay = std::move(f);
     }
-    engine_.quit();
+    if (options_.quitAfter) engine_.quit();
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     return r;
 }

@@ -32,6 +32,8 @@ public:
         /// Called before each frame with the frames run so far (tests use it to act in the middle of a race).
         std::function<void(long frame)> beforeFrame;
         std::optional<float> skill;  ///< the autopilot's skill, when not the data's
+        /// Ends the app after the race (false: the engine runs on, as for a player who races again).
+        bool quitAfter = true;
     };
     struct Standing {
         int place = 0;

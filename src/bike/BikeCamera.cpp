@@ -28,7 +28,7 @@ float BikeCamera::fieldOfViewAt(float speed) { return Mathf::Clamp(speed / 10.0f
 float BikeCamera::needleAngle(float rpm) { return Mathf::Clamp(rpm / 20.0f - 175.0f, -180.0f, 90.0f); }
 
 BikeCamera::GearLabel BikeCamera::gearLabel(bool automatic, int gear, bool neutral, float speed) {
-    const GearLabel N{"N", Color::white()}, R{"R", Color::red()}, number{std::to_string(gear), Color::green()};
+    GearLabel N{"N", Color::white()}, R{"R", Color::red()}, number{std::to_string(gear), Color::green()};
     if (!automatic) {
         if (gear == 0) return neutral ? N : R;
         return number;

@@ -247,13 +247,13 @@ void BikeControl::updateBrakeLights() {
 
 void BikeControl::automaticGearbox() {
     const BikeSetting& s = bikeSetting;
+    // Down into reverse from first at a standstill, or down a gear when the revs fall (the two never
+    // meet the up-shift, which needs throttle).
     if (currentGear == 0 && accel > 0.0f) {
         if (speed < 5.0f) ShiftUp();
-    } else if (currentGear == 1 && accel < 0.0f && speed < 1.0f) {
-        ShiftDown();
     } else if (motorRPM > s.shiftUpRPM && accel > 0.0f && speed > 10.0f && !brake) {
         ShiftUp();
-    } else if (motorRPM < s.shiftDownRPM && currentGear >= 2) {
+    } else if ((currentGear == 1 && accel < 0.0f && speed < 1.0f) || (motorRPM < s.shiftDownRPM && currentGear >= 2)) {
         ShiftDown();
     }
 }

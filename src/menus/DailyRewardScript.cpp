@@ -29,13 +29,12 @@ void DailyRewardScript::OnClaimPrizeDailyRewards(int day) {
     eng::DailyReward record = kit->GetReward(day);
     eng::Debug::Log(record.unit);
     eng::Debug::Log(std::to_string(record.reward));
-    int coins = PlayerPrefs::GetInt(GameConstants::currency, 0);
     if (kit->availableReward == 7) {
         PlayerPrefs::SetInt(GameConstants::car5, 1);
     } else if (kit->availableReward == 3) {
         PlayerPrefs::SetInt(GameConstants::car2, 1);
     } else {
-        PlayerPrefs::SetInt(GameConstants::currency, coins + record.reward);
+        PlayerPrefs::AddInt(GameConstants::currency, record.reward);
         if (cash) cash->text = std::to_string(PlayerPrefs::GetInt(GameConstants::currency, 0));
     }
     PlayerPrefs::Save();

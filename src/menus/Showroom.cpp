@@ -76,7 +76,7 @@ void Showroom::buyVehicle() {
     PlayerPrefs::SetInt(s.key(k), 1);
     menus::show(completionPanel, true);
     if (completeTxt) completeTxt->text = s.bought;
-    PlayerPrefs::SetInt(GameConstants::currency, PlayerPrefs::GetInt(GameConstants::currency, 0) - cost);
+    PlayerPrefs::AddInt(GameConstants::currency, -static_cast<long long>(cost));
     PlayerPrefs::Save();
     menus::show(lockImg, false);
     menus::show(selectBtn, true);

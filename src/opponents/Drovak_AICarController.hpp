@@ -37,7 +37,7 @@ public:
     eng::Handle<eng::Transform> targetChase;
     /// Only cars whose object carries this tag become chase targets.
     std::string targetTag = "Player";
-    AIType _AIType = AIType::FollowWaypoints;
+    AIType _AIType = AIType::FollowWaypoints;  // NOLINT(bugprone-reserved-identifier): the field name designers set
 
     /// Lengths of the obstacle rays, m.
     int wideRayLength = 20;

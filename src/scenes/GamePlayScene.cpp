@@ -69,17 +69,11 @@ namespace {
 constexpr int kBikes = 10;
 static_assert(kBikes == BikeTuning::kBikeCount);
 
-/// What data/race.json sets for the scene.
-struct RaceSceneData {
-    std::vector<std::string> standingsNames;
-    std::vector<std::string> outfits;  ///< by rider − 1
-    std::string opponentCar;
-    std::vector<std::string> opponentModels;  ///< the car body each grid slot's opponent shows
-    std::string riderModel = "rider";          ///< rider r wears the model "<riderModel>NN"
-    float probeRange = 50;
-};
+using RaceSceneData = GamePlayScene::SceneData;
 
-RaceSceneData loadSceneData() {
+}  // namespace
+
+GamePlayScene::SceneData GamePlayScene::loadSceneData() {
     DataFile file = DataFile::load("race.json");
     DataNode root = file.root();
     RaceSceneData d;
@@ -97,13 +91,15 @@ RaceSceneData loadSceneData() {
     return d;
 }
 
+namespace {
+
 GameObject& make(Scene& s, const std::string& name, GameObject* parent = nullptr, bool active = true) {
     return GamePlayScene::part(s, name, parent, active);
 }
 
 class Assembly {
 public:
-    Assembly(Scene& scene) : s(scene), data(loadSceneData()) {}
+    Assembly(Scene& scene) : s(scene), data(GamePlayScene::loadSceneData()) {}
 
     GamePlayScene::Made run() {
         hub();

@@ -30,6 +30,18 @@ public:
         std::vector<CombatBuilder::TrackMade> combat;  ///< what stands and fights beside each track, by index
     };
 
+    /// What data/race.json sets for the scene.
+    struct SceneData {
+        std::vector<std::string> standingsNames;
+        std::vector<std::string> outfits;  ///< by rider − 1
+        std::string opponentCar;
+        std::vector<std::string> opponentModels;  ///< the car body each grid slot's opponent shows
+        std::string riderModel = "rider";          ///< rider r wears the model "<riderModel>NN"
+        float probeRange = 50;
+    };
+    /// Reads data/race.json; throws eng::DataError.
+    static SceneData loadSceneData();
+
     /// Builds the scene's objects and components; throws eng::DataError for a bad data file.
     static Made build(eng::Scene& scene);
     /// Adds the scene to the engine's build list.

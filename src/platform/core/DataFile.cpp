@@ -205,8 +205,7 @@ DataNode DataNode::operator[](std::string_view field) const {
     auto it = json_->find(field);
     std::string p = path_.empty() ? std::string(field) : path_ + "." + std::string(field);
     if (it == json_->end()) {
-        std::string where = p;
-        throw DataError(*file_ + ": " + where + ": missing (expected a field \"" + std::string(field) + "\")");
+        throw DataError(*file_ + ": " + p + ": missing (expected a field \"" + std::string(field) + "\")");
     }
     return DataNode(&*it, std::move(p), file_, keep_);
 }

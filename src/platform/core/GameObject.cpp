@@ -74,7 +74,7 @@ GameObject* GameObject::parentObject() const {
 
 std::string GameObject::path() const {
     std::string p = name;
-    for (const GameObject* o = parentObject(); o; o = o->parentObject()) p = o->name + "/" + p;
+    for (const GameObject* o = parentObject(); o; o = o->parentObject()) p.insert(0, o->name + '/');
     return p;
 }
 

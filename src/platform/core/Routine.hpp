@@ -63,6 +63,8 @@ double gameTimeNow();
 
 /// Waits `seconds` of scaled game time (stands still while the time scale is 0).
 struct Seconds {
+    // A constructor, not an aggregate: `Seconds(t)` must build with clang too (the fuzz build).
+    constexpr Seconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
@@ -97,7 +99,7 @@ struct Until {
 };
 
 /// Waits for an operation that another part of the engine completes.
-inline Until operator co_await(std::shared_ptr<AsyncOperation> op) {
+inline Until operator co_await(const std::shared_ptr<AsyncOperation>& op) {
     return Until{[op] { return !op || op->isDone; }};
 }
 

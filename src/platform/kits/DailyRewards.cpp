@@ -89,10 +89,11 @@ void DailyRewards::ClaimPrize() {
     char when[32];
     std::snprintf(when, sizeof when, "%.3f", clock());
     PlayerPrefs::SetString(timeKey, when);
-    PlayerPrefs::Save();
-    // Handlers may unsubscribe while the event runs: go over a copy.
+    // Handlers may unsubscribe while the event runs: go over a copy. What they store for the prize (coins,
+    // a bike) is saved with the claim in one save, so a kill cannot keep the claim and lose the prize.
     auto listeners = handlers_;
     for (auto& [id, h] : listeners) h(day);
+    PlayerPrefs::Save();
     availableReward = day % static_cast<int>(rewards.size()) + 1;
     refresh();
 }

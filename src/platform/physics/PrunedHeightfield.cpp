@@ -20,6 +20,7 @@ namespace eng {
 namespace {
 
 /// The grid cell a coordinate (in samples from the grid's corner) rounds to, as Bullet rounds it.
+// NOLINTNEXTLINE(bugprone-incorrect-roundings): Bullet's own rounding, bit for bit, so both pick one cell
 int quantized(btScalar v) { return v < 0.0 ? static_cast<int>(v - 0.5) : static_cast<int>(v + 0.5); }
 
 /// The cell a coordinate in samples falls in, with anything below the grid (NaN too) at -1 and anything

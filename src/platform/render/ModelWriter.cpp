@@ -4,6 +4,7 @@
 #include "platform/render/ModelWriter.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <tiny_gltf.h>
@@ -58,7 +59,7 @@ struct Builder {
             nor.insert(nor.end(), {-n.x, n.y, n.z});
             Color c = i < p.colors.size() ? p.colors[i] : Color::white();
             for (float f : {c.r, c.g, c.b, c.a})
-                col.push_back(static_cast<std::uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f));
+                col.push_back(static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)));
         }
         tinygltf::Primitive prim;
         prim.mode = TINYGLTF_MODE_TRIANGLES;

@@ -9,7 +9,8 @@ class SdkListener {
 public:
     SdkListener() : life_(std::make_shared<bool>(true)) {}
     SdkListener(const SdkListener&) : SdkListener() {}  // a copy is a listener of its own
-    SdkListener& operator=(const SdkListener&) { return *this; }
+    // A listener keeps its own life whatever is assigned to it, itself included.
+    SdkListener& operator=(const SdkListener&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
     virtual ~SdkListener() = default;
 
     /// Expires when this listener is freed.

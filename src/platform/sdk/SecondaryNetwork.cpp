@@ -27,7 +27,7 @@ void SecondaryNetwork::setMetaData(const MetaData& record) {
     meta_.push_back(record);
 }
 
-void SecondaryNetwork::initialize(std::string gameId, bool testMode, SecondaryInitListener* listener) {
+void SecondaryNetwork::initialize(const std::string& gameId, bool testMode, SecondaryInitListener* listener) {
     {
         std::lock_guard lock(mutex_);
         ++calls_;
@@ -68,7 +68,7 @@ void SecondaryNetwork::load(const std::string& placementId, SecondaryLoadListene
     SdkSettings s = runtime_.settings();
     std::string kind = s.placementKind(placementId);
     runtime_.recordRequest("secondary", kind.empty() ? "unknown" : kind, placementId);
-    auto fail = [&](SecondaryLoadError error, std::string message) {
+    auto fail = [&](SecondaryLoadError error, const std::string& message) {
         tell(listener, 0, [placementId, error, message](SecondaryLoadListener& l) {
             l.OnPlacementFailedToLoad(placementId, error, message);
         });

@@ -23,7 +23,7 @@ public:
     explicit SecondaryNetwork(SdkRuntime& runtime) : runtime_(runtime) {}
 
     void setMetaData(const MetaData& record);
-    void initialize(std::string gameId, bool testMode, SecondaryInitListener* listener);
+    void initialize(const std::string& gameId, bool testMode, SecondaryInitListener* listener);
     bool isInitialized() const;
     void load(const std::string& placementId, SecondaryLoadListener* listener);
     void show(const std::string& placementId, SecondaryShowListener* listener);

@@ -1,0 +1,244 @@
+// libFuzzer targets for every loader and parser of the game, one executable per target (its name is
+// compiled in as MUDSNOW_FUZZ_TARGET; `scripts/fuzz` builds and runs them all). The same code, built
+// without libFuzzer, replays every input a fuzzer once found (tests/fixtures/fuzz/TARGET/) in the tests. Each input reaches the
+// loader as the game would read it: written over the shipped file in a private copy of the data folder,
+// then loaded by the game's own function. The only way out allowed is the loader's own error (DataError,
+// ModelError, a refusal with a message); anything else (a crash, another exception, a sanitizer report,
+// a hang) is a find.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/CommandLine.hpp"
+#include "app/PlayScript.hpp"
+#include "ads/AdSettings.hpp"
+#include "bike/BikeTuning.hpp"
+#include "opponents/CarTuning.hpp"
+#include "opponents/Drovak_Settings.hpp"
+#include "platform/core/DataFile.hpp"
+#include "platform/core/Debug.hpp"
+#include "platform/kits/DailyRewards.hpp"
+#include "platform/prefs/PrefStore.hpp"
+#include "platform/render/ModelError.hpp"
+#include "platform/render/ModelFile.hpp"
+#include "platform/sdk/SdkSettings.hpp"
+#include "race/AutopilotTuning.hpp"
+#include "race/LevelTable.hpp"
+#include "scenes/BikeLayout.hpp"
+#include "scenes/CombatSettings.hpp"
+#include "scenes/GamePlayScene.hpp"
+#include "scenes/TrackCombat.hpp"
+#include "scenes/TrackData.hpp"
+#include "scenes/TrackOpponents.hpp"
+#include "state/GameConstants.hpp"
+#include "FuzzTargets.hpp"
+
+namespace fs = std::filesystem;
+using eng::DataError;
+using eng::DataFile;
+using eng::DataNode;
+
+namespace {
+
+fs::path scratch, content;
+bool initialized = false;
+
+std::string_view text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
+
+void writeFile(const fs::path& p, std::string_view bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Puts the input in place of one shipped file, runs the loader, and accepts only its own error.
+void asFile(std::string_view relative, std::string_view input, const std::function<void()>& load) {
+    writeFile(content / relative, input);
+    try {
+        load();
+    } catch (const DataError&) {
+    }
+}
+
+// Reads everything in a value every way a loader might, as deep as it goes, through DataNode.
+void walk(const DataNode& n, int depth) {
+    auto tolerate = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const DataError&) {
+        }
+    };
+    tolerate([&] { n.number(); });
+    tolerate([&] { n.numberF(-10, 10); });
+    tolerate([&] { n.integer(-5, 5); });
+    tolerate([&] { n.string(); });
+    tolerate([&] { n.boolean(); });
+    tolerate([&] { n.vector3(); });
+    tolerate([&] { n.size3(0.1, 10); });
+    tolerate([&] { n.numbers(0, 1, 1, 4); });
+    tolerate([&] { n.fail("anything"); });
+    if (n.isArray())
+        tolerate([&] {
+            for (const DataNode& e : n.items()) walk(e, depth + 1);
+        });
+    if (n.isObject())
+        tolerate([&] {
+            for (const std::string& k : n.keys()) walk(n[k], depth + 1);
+        });
+}
+
+std::vector<std::string> splitArgs(std::string_view input) {
+    std::vector<std::string> args;
+    std::string cur;
+    for (char c : input) {
+        if (c == '\0' || c == '\n') {
+            args.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) args.push_back(cur);
+    if (args.size() > 64) args.resize(64);
+    return args;
+}
+
+}  // namespace
+
+const std::vector<std::string>& fuzz::targets() {
+    static const std::vector<std::string> names = {"datafile", "bikes", "cars", "levels", "opponents", "race",
+                                                   "sdk", "autopilot", "settings", "drovak", "combat", "track",
+                                                   "dailyreward", "commandline", "playscript", "prefs", "model"};
+    return names;
+}
+
+void fuzz::run(std::string_view target, std::string_view in) {
+    if (target == "datafile") {
+        try {
+            DataFile f = DataFile::parse(in, "fuzz.json");
+            walk(f.root(), 0);
+        } catch (const DataError&) {
+        }
+    } else if (target == "bikes") {
+        asFile("bikes.json", in, [] {
+            BikeTuning::loadAll();
+            BikeLayout::load();
+        });
+    } else if (target == "cars") {
+        asFile("cars.json", in, [] { CarTuning::LoadAll("cars.json"); });
+    } else if (target == "levels") {
+        asFile("levels.json", in, [] {
+            // The game reads the file once (LevelTable::get); parsing the same text takes the same path.
+            std::ifstream f(content / "levels.json", std::ios::binary);
+            std::string t((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+            LevelTable::parse(t, "data/levels.json");
+        });
+    } else if (target == "opponents") {
+        asFile("opponents.json", in, [] { TrackOpponents::load(); });
+    } else if (target == "race") {
+        asFile("race.json", in, [] { GamePlayScene::loadSceneData(); });
+    } else if (target == "sdk") {
+        asFile("sdk.json", in, [] { eng::SdkSettings::load(); });
+    } else if (target == "autopilot") {
+        asFile("autopilot.json", in, [] { AutopilotTuning::load(); });
+    } else if (target == "settings") {
+        asFile("settings.json", in, [] {
+            GameConstants::loadStoreLinks();
+            AdSettings::load();
+        });
+    } else if (target == "drovak") {
+        asFile("resources/Drovak Assets/Drovak_Settings.json", in, [] {
+            Drovak_Settings::Unload();
+            Drovak_Settings::Instance();
+        });
+    } else if (target == "combat") {
+        asFile("combat.json", in, [] { CombatSettings::load(); });
+    } else if (target == "track") {
+        // The track's own fields and the combat entries it carries, read against it.
+        asFile("tracks/track_00.json", in, [] {
+            DataFile f = DataFile::load("tracks/track_00.json");
+            TrackData t = TrackData::Parse(f);
+            TrackCombat::Parse(f.root(), t);
+        });
+    } else if (target == "dailyreward") {
+        asFile("dailyreward.json", in, [] {
+            eng::DailyRewards kit;
+            kit.load(DataFile::load("dailyreward.json"));
+        });
+    } else if (target == "commandline") {
+        std::string error;
+        auto cl = CommandLine::parse(splitArgs(in), error);
+        if (cl && !cl->ads.empty()) {
+            static const eng::SdkSettings base = eng::SdkSettings::load();
+            try {
+                base.withOverrides(cl->ads);
+            } catch (const DataError&) {
+            }
+        }
+    } else if (target == "playscript") {
+        std::string error;
+        PlayScript::parse(std::string(in), "fuzz.play", error);
+    } else if (target == "prefs") {
+        // The input is what the game finds in its preference file (a damaged one is moved aside: the
+        // folder is emptied again after every input).
+        fs::path dir = scratch / "save";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        writeFile(dir / "prefs.db", in);
+        eng::PrefStore s(dir / "prefs.db");
+        s.GetInt("currency", 0);
+        s.GetString("playerName", "");
+        s.AddInt("currency", 1000);
+        s.SetString("playerName", "Me");
+        s.Save();
+    } else if (target == "model") {
+        fs::path file = scratch / "model.glb";
+        writeFile(file, in);
+        try {
+            eng::ModelFile::load(file, "fuzz");
+        } catch (const eng::ModelError&) {
+        }
+    } else {
+        std::abort();  // a target this file does not know
+    }
+    eng::Debug::clear();
+}
+
+void fuzz::initialize() {
+    if (initialized) return;
+    initialized = true;
+    // A private copy of the shipped data, so each input can stand in for one file while the rest stay valid.
+    std::string pattern = (fs::temp_directory_path() / "mudsnow-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    scratch = pattern;
+    content = scratch / "data";
+    fs::copy(MUDSNOW_CONTENT_ROOT, content, fs::copy_options::recursive);
+    fs::create_directories(scratch / "save");
+    setenv("MUDSNOW_CONTENT_DIR", content.c_str(), 1);
+    setenv("MUDSNOW_DATA_DIR", (scratch / "save").c_str(), 1);
+    eng::Debug::setEcho(false);
+}
+
+void fuzz::finish() {
+    std::error_code ec;
+    if (!scratch.empty()) fs::remove_all(scratch, ec);
+}
+
+#ifdef MUDSNOW_FUZZ_TARGET
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::initialize();
+    std::atexit(fuzz::finish);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::run(MUDSNOW_FUZZ_TARGET, text(data, size));
+    return 0;
+}
+#endif
