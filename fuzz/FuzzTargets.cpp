@@ -66,31 +66,30 @@ void asFile(std::string_view relative, std::string_view input, const std::functi
     }
 }
 
-// Reads everything in a value every way a loader might, as deep as it goes, through DataNode.
-void walk(const DataNode& n, int depth) {
-    auto tolerate = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const DataError&) {
+// Reads every value the way a loader would read that kind of value, through DataNode, as deep as it goes;
+// each a second way too, as a loader expecting something else would (one error per value: errors cost).
+void walk(const DataNode& n, int& budget) {
+    if (--budget < 0) return;
+    try {
+        const auto& j = n.raw();
+        if (j.is_number()) {
+            n.number();
+            n.numberF(-10, 10);
+        } else if (j.is_string()) {
+            n.string();
+        } else if (j.is_boolean()) {
+            n.boolean();
+        } else if (j.is_array()) {
+            if (j.size() == 3) n.vector3();
+            for (const DataNode& e : n.items()) walk(e, budget);
+            n.numbers(0, 1, 1, 4);
+        } else if (j.is_object()) {
+            for (const std::string& k : n.keys()) walk(n[k], budget);
+            n.size3(0.1, 10);
         }
-    };
-    tolerate([&] { n.number(); });
-    tolerate([&] { n.numberF(-10, 10); });
-    tolerate([&] { n.integer(-5, 5); });
-    tolerate([&] { n.string(); });
-    tolerate([&] { n.boolean(); });
-    tolerate([&] { n.vector3(); });
-    tolerate([&] { n.size3(0.1, 10); });
-    tolerate([&] { n.numbers(0, 1, 1, 4); });
-    tolerate([&] { n.fail("anything"); });
-    if (n.isArray())
-        tolerate([&] {
-            for (const DataNode& e : n.items()) walk(e, depth + 1);
-        });
-    if (n.isObject())
-        tolerate([&] {
-            for (const std::string& k : n.keys()) walk(n[k], depth + 1);
-        });
+        n.integer(-5, 5);
+    } catch (const DataError&) {
+    }
 }
 
 std::vector<std::string> splitArgs(std::string_view input) {
@@ -122,7 +121,8 @@ void fuzz::run(std::string_view target, std::string_view in) {
     if (target == "datafile") {
         try {
             DataFile f = DataFile::parse(in, "fuzz.json");
-            walk(f.root(), 0);
+            int budget = 20000;
+            walk(f.root(), budget);
         } catch (const DataError&) {
         }
     } else if (target == "bikes") {

@@ -105,7 +105,7 @@ TrackObjects TrackBuilder::buildLight(GameObject& levelRoot, const TrackData& da
     return buildLight(levelRoot, std::make_shared<const TrackData>(data));
 }
 
-TrackObjects TrackBuilder::buildLight(GameObject& levelRoot, std::shared_ptr<const TrackData> data) {
+TrackObjects TrackBuilder::buildLight(GameObject& levelRoot, const std::shared_ptr<const TrackData>& data) {
     TrackObjects out;
     out.root = &levelRoot;
     const TrackRoad road(*data);
@@ -349,7 +349,7 @@ void TrackBuilder::settlePonds(GameObject& root, const TrackData& data, const Tr
 
 // Opponents steer through a navigation agent that must stand on a walkable area: the whole land inside
 // the walls is walkable, so a car that runs wide still finds its way back to the road.
-void TrackBuilder::buildDrivableArea(GameObject& root, const TrackData& data, std::shared_ptr<const TrackTerrain> terrain) {
+void TrackBuilder::buildDrivableArea(GameObject& root, const TrackData& data, const std::shared_ptr<const TrackTerrain>& terrain) {
     GameObject& area = child(root, "Drivable Area");
     auto& nav = area.AddComponent<eng::NavArea>();
     Vector3 o = terrain->origin();

@@ -36,7 +36,7 @@ public:
 
     /// Builds the cheap objects under `levelRoot` and puts the component there that builds the rest when
     /// the root is first activated.
-    static TrackObjects buildLight(eng::GameObject& levelRoot, std::shared_ptr<const TrackData> data);
+    static TrackObjects buildLight(eng::GameObject& levelRoot, const std::shared_ptr<const TrackData>& data);
     static TrackObjects buildLight(eng::GameObject& levelRoot, const TrackData& data);
     /// Builds the land, road surfaces, walls and the drivable area under `levelRoot`.
     static void buildHeavy(eng::GameObject& levelRoot, const TrackData& data, const TrackRoad& road,
@@ -58,6 +58,6 @@ private:
     static void buildLand(eng::GameObject& root, const TrackData& data, const TrackTerrain& terrain);
     static void buildWalls(eng::GameObject& root, const TrackData& data, const TrackTerrain& terrain);
     static void buildSurfaces(eng::GameObject& root, const TrackData& data, const TrackRoad& road);
-    static void buildDrivableArea(eng::GameObject& root, const TrackData& data, std::shared_ptr<const TrackTerrain> terrain);
+    static void buildDrivableArea(eng::GameObject& root, const TrackData& data, const std::shared_ptr<const TrackTerrain>& terrain);
     static void settlePonds(eng::GameObject& root, const TrackData& data, const TrackRoad& road, const TrackTerrain& terrain);
 };

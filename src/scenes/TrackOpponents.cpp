@@ -37,6 +37,7 @@ std::vector<TrackOpponents::Racer> TrackOpponents::racers(int mode, int level) c
     if ((mode != 1 && mode != 2) || level < 1 || level > kLevels) return {};
     float scale = mode == 1 ? mudScale_ : snowScale_;
     std::vector<Racer> out;
+    out.reserve(kRacers);
     for (int i = 0; i < kRacers; ++i)
         out.push_back({names_[i], speeds_[level - 1][i] * scale, torques_[level - 1][i]});
     return out;

@@ -16,6 +16,19 @@ using eng::Vector3;
 
 namespace {
 
+// Stations from `from`, `step` apart, up to `to` (included or not). They add up in float step by step,
+// exactly as the land has always been laid: a count of whole steps times the step would move stations by
+// a rounding, and the land with them.
+std::vector<float> stations(float from, float to, float step, bool includeTo) {
+    std::vector<float> out;
+    float s = from;
+    while (includeTo ? s <= to : s < to) {
+        out.push_back(s);
+        s += step;
+    }
+    return out;
+}
+
 constexpr float kInf = std::numeric_limits<float>::infinity();
 // Metres between the road points that shape the land: close enough that the chord of the tightest turn
 // strays under 20 cm from the true road (well inside the dip under the road), far enough to keep the
@@ -115,7 +128,7 @@ void TrackTerrain::buildCoarse(const TrackData&, const TrackRoad& road) {
     // The points by coordinate, padded to whole groups of four far beyond any node (their squared
     // distances are huge, so they are never the nearest and never weigh).
     std::vector<float> px, pz, py;
-    for (float s = 0; s <= road.length(); s += kCoarseStep) {
+    for (float s : stations(0.0f, road.length(), kCoarseStep, true)) {
         Vector3 c = road.centre(s);
         px.push_back(c.x);
         pz.push_back(c.z);
@@ -166,8 +179,7 @@ RoadStamp TrackTerrain::stampRoad(const TrackRoad& road, float reach) const {
     // The road is carried on straight for a stretch past both ends, so the land at an end is shaped by
     // road on both sides as it is everywhere else (heights there would otherwise lean towards the
     // road behind).
-    std::vector<float> marks;
-    for (float s = -kEndRunOn; s < road.length() + kEndRunOn; s += kSplatStep) marks.push_back(s);
+    std::vector<float> marks = stations(-kEndRunOn, road.length() + kEndRunOn, kSplatStep, false);
     marks.push_back(road.length() + kEndRunOn);
     auto at = [&](float s, float& h) {
         float end = std::clamp(s, 0.0f, road.length());

@@ -183,6 +183,7 @@ eng::Model bike(int n, const BikeStyle& st, const BikeLayout& l, float r) {
 
 std::vector<eng::Model> BikeModels::make(const BikeLayout& layout, float wheelRadius) {
     std::vector<eng::Model> out;
+    out.reserve(10);
     for (int i = 0; i < 10; ++i) out.push_back(bike(i + 1, kStyles[i], layout, wheelRadius));
     return out;
 }
