@@ -23,9 +23,10 @@ ms_library(ms_replay   DIRS replay DEPS ms_race)
 ms_library(ms_scenery  DIRS scenery DEPS ms_state ms_physics)
 ms_library(ms_scenes   DIRS scenes DEPS ms_race ms_combat ms_menus ms_replay ms_scenery)
 # The desktop front end (window, renderer, models, audio output, input capture): linked only by the desktop
-# executable, its tests and the model tool, never by game code or the headless test programs.
-ms_library(ms_render  DIRS platform/render DEPS ms_core ms_sdk ms_kits SDL2::SDL2 TinyGLTF::TinyGLTF
-                       PkgConfig::IMGUI PkgConfig::EPOXY PkgConfig::STB ${CMAKE_DL_LIBS})
+# executable, its tests and the model tool, never by game code or the headless test programs. OpenGL comes
+# through libepoxy; the screen UI and the developer overlay are drawn with Dear ImGui; screenshots with stb.
+ms_library(ms_render  DIRS platform/render DEPS ms_core ms_sdk ms_kits ms_prefs ms_physics SDL2::SDL2
+                       TinyGLTF::TinyGLTF PkgConfig::IMGUI PkgConfig::EPOXY PkgConfig::STB ${CMAKE_DL_LIBS})
 
 add_executable(mudsnow src/app/main.cpp)
 file(GLOB app_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
@@ -33,10 +34,13 @@ list(REMOVE_ITEM app_srcs ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 if(app_srcs)
   add_library(ms_app STATIC ${app_srcs})
   target_link_libraries(ms_app PUBLIC ms_scenes)
-  target_link_libraries(mudsnow PRIVATE ms_app)
 else()
-  target_link_libraries(mudsnow PRIVATE ms_scenes)
+  add_library(ms_app INTERFACE)
+  target_link_libraries(ms_app INTERFACE ms_scenes)
 endif()
+# The app's windowed runs: the desktop executable's part that knows both the game and the window.
+ms_library(ms_desktop DIRS app/desktop DEPS ms_app ms_render)
+target_link_libraries(mudsnow PRIVATE ms_desktop)
 
 ms_tests(test_core  DIRS platform/core platform/math platform/ui platform/media platform/input DEPS ms_core)
 ms_tests(test_prefs DIRS platform/prefs DEPS ms_prefs)
@@ -68,6 +72,8 @@ target_compile_definitions(test_fuzz PRIVATE MUDSNOW_FIXTURES="${CMAKE_SOURCE_DI
 # Soak: race after race in one process (scripts/soak runs it under the sanitizers).
 add_executable(soak ${CMAKE_SOURCE_DIR}/tools/soak/Soak.cpp)
 target_link_libraries(soak PRIVATE ms_app)
+# The window's tests draw through EGL with no X server (SDL's offscreen driver), so they run on any machine.
+ms_tests(test_desktop DIRS desktop DEPS ms_desktop)
 
 # Authoring tool: writes the track files of data/tracks/ (the game reads only those files).
 file(GLOB trackgen_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/trackgen/*.cpp)

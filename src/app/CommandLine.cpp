@@ -1,6 +1,8 @@
 #include "app/CommandLine.hpp"
 
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -43,6 +45,26 @@ bool positiveSeconds(const std::string& text, double& out) {
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
     CommandLine cl;
     std::size_t i = 0;
+    std::string shotFile;      // the last --screenshot, for the --at that follow it
+    std::vector<double> shotTimes;
+    bool atShot = false;       // whether an --at belongs to a --screenshot (or to a --ui-dump)
+    auto closeShot = [&] {
+        if (shotFile.empty()) return;
+        if (shotTimes.empty()) shotTimes.push_back(0);
+        // Several times for one file: each picture gets its time in its name ("race-8s.png").
+        std::filesystem::path f(shotFile);
+        for (double t : shotTimes) {
+            std::string name = shotFile;
+            if (shotTimes.size() > 1) {
+                char tag[32];
+                std::snprintf(tag, sizeof tag, "-%gs", t);
+                name = (f.parent_path() / (f.stem().string() + tag + f.extension().string())).string();
+            }
+            cl.screenshots.push_back({name, t});
+        }
+        shotFile.clear();
+        shotTimes.clear();
+    };
     if (i < args.size() && !args[i].starts_with("-")) {
         const std::string& c = args[i++];
         if (c == "demo") {
@@ -136,7 +158,40 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             cl.json = true;
         } else if (a == "--log") {
             cl.log = true;
+        } else if (a == "--fullscreen") {
+            cl.fullscreen = true;
+        } else if (a == "--fixed-step") {
+            cl.fixedStep = true;
+        } else if (a == "--screenshot") {
+            closeShot();
+            if (!value(shotFile)) return std::nullopt;
+            if (shotFile.empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+            atShot = true;
+        } else if (a == "--at" && atShot) {
+            if (!value(v)) return std::nullopt;
+            double t = 0;
+            if (!positiveSeconds(v, t)) {
+                error = "--at takes a positive number of game seconds, not '" + v + "'";
+                return std::nullopt;
+            }
+            shotTimes.push_back(t);
+        } else if (a == "--quit-after") {
+            if (!value(v)) return std::nullopt;
+            if (!positiveSeconds(v, cl.quitAfter)) {
+                error = "--quit-after takes a positive number of game seconds, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--profile-frames") {
+            if (!value(v)) return std::nullopt;
+            if (!number(v, cl.profileFrames) || cl.profileFrames < 1 || cl.profileFrames > 1000000) {
+                error = "--profile-frames takes a whole number of frames from 1 to 1000000, not '" + v + "'";
+                return std::nullopt;
+            }
         } else if (a == "--size") {
+            cl.sizeGiven = true;
             if (!value(v)) return std::nullopt;
             auto x = v.find('x');
             if (x == std::string::npos || !number(v.substr(0, x), cl.width) || !number(v.substr(x + 1), cl.height) ||
@@ -152,10 +207,11 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             cl.uiDumps.push_back(d);
+            atShot = false;
         } else if (a == "--at") {
             if (!value(v)) return std::nullopt;
             if (cl.uiDumps.empty()) {
-                error = "--at S comes after --ui-dump FILE";
+                error = "--at S comes after --ui-dump FILE or --screenshot FILE";
                 return std::nullopt;
             }
             if (!positiveSeconds(v, cl.uiDumps.back().at)) {
@@ -167,6 +223,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             return std::nullopt;
         }
     }
+    closeShot();
     if (cl.command == Command::Race && (cl.mode == 0 || cl.level == 0)) {
         error = "race needs --mode M and --level L";
         return std::nullopt;
@@ -194,9 +251,9 @@ std::string CommandLine::usage() {
     return "usage: mudsnow [COMMAND] [OPTIONS]\n"
            "\n"
            "commands:\n"
-           "  (none)        the game from the splash screen (a window; headless runs the demo for now)\n"
+           "  (none)        the game in a window, from the first scene (with --headless: the demo)\n"
            "  demo          a small demo scene stepped headless, printing what happens\n"
-           "  race          one race straight into the race scene:\n"
+           "  race          one race straight into the race scene (in a window unless --headless):\n"
            "                  race --mode M --level L [--bike B] [--rider R] [--autopilot [--skill S]]\n"
            "                       [--json]\n"
            "  play          the game from the splash screen, driven by a script of steps:\n"
@@ -227,6 +284,16 @@ std::string CommandLine::usage() {
            "                race, play: write every shown widget (path, kind, screen rect, text, interactable) as\n"
            "                JSON lines at game time S\n"
            "  --ads K=V,... behaviour of the simulated ad services (fill rates, load and show times)\n"
+           "\n"
+           "window options:\n"
+           "  --size WxH          also the window's size (default: the last size used, else 1280x720)\n"
+           "  --fullscreen        start fullscreen (F11 switches)\n"
+           "  --fixed-step        1/60 s frames as headless runs have them (the same race as headless)\n"
+           "  --screenshot FILE   save a PNG of the frame at game time S of each --at S that follows\n"
+           "  --at S              (several: each file gets its time in its name, FILE-Ss.png)\n"
+           "  --quit-after S      end the run after S game seconds\n"
+           "  --profile-frames N  draw N frames as fast as possible (fixed step, no vsync) and print the\n"
+           "                      average fps and the CPU split per frame (with --json: one JSON object)\n"
            "  --version     the game's version\n"
            "  --help        this text\n";
 }

@@ -24,12 +24,23 @@ struct CommandLine {
     std::string script;      ///< play: --script FILE, the steps to play
     std::optional<double> clock;  ///< play: --clock T, the calendar's time at launch (seconds since the epoch)
     int width = 1280, height = 720;  ///< --size WxH: the screen the UI is laid out on (and the window)
+    bool sizeGiven = false;          ///< --size was given (else the window opens at its stored size)
     /// --ui-dump FILE [--at S]: the shown widgets written as JSON lines at game time S (default 0).
     struct UiDumpRequest {
         std::string file;
         double at = 0;
     };
     std::vector<UiDumpRequest> uiDumps;
+    // The window (ignored by headless runs).
+    bool fullscreen = false;  ///< --fullscreen
+    bool fixedStep = false;   ///< --fixed-step: 1/60 s frames as headless runs have them, whatever the clock says
+    struct Shot {
+        std::string file;
+        double at = 0;  ///< game seconds
+    };
+    std::vector<Shot> screenshots;  ///< --screenshot FILE [--at S]...
+    double quitAfter = 0;           ///< --quit-after S game seconds (0 = run on)
+    int profileFrames = 0;          ///< --profile-frames N
     std::string record;      ///< race: --record FILE writes the race as a replay
     std::string chart;       ///< race, replay: --chart FILE.svg draws the race
     std::string camera;      ///< race, replay: --camera follow|orbit watches the race from a spectator camera

@@ -213,6 +213,7 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     bool ranOut = false;
     auto frame = [&] {
         double dt = HeadlessRunner::kFrame;
+        if (options_.pace && !options_.pace(dt)) return false;
         if (player) {
             // A frozen game takes no recorded time; anything else plays the next recorded frame.
             if (engine_.clock().timeScale > 0) {
@@ -225,6 +226,7 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
             recorder->frame(dt, c.timeScale, c.maximumDeltaTime);
         }
         engine_.step(dt);
+        if (options_.shown) options_.shown();
         if (observer) observer->observe();
         return true;
     };

@@ -34,6 +34,11 @@ public:
         std::optional<float> skill;  ///< the autopilot's skill, when not the data's
         /// Ends the app after the race (false: the engine runs on, as for a player who races again).
         bool quitAfter = true;
+        /// The window's part of each frame (absent headless). `pace` runs first: it takes the window's events
+        /// and may set the frame's length (the real frame time); false ends the race there (the window was
+        /// closed, the run's time is up). `shown` runs after the frame, to put it on the screen.
+        std::function<bool(double& dt)> pace;
+        std::function<void()> shown;
     };
     struct Standing {
         int place = 0;

@@ -1,4 +1,5 @@
 // mudsnow: the game's entry point. Reads the command line and runs what it asks for.
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/PlayScript.hpp"
 #include "app/PrivateDataDir.hpp"
 #include "app/RaceRunner.hpp"
+#include "app/desktop/DesktopRunner.hpp"
 #include "app/UiDumpSchedule.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/DataFile.hpp"
@@ -19,6 +21,7 @@
 #include "platform/sdk/SdkRuntime.hpp"
 #include "platform/sdk/SdkSettings.hpp"
 #include "scenes/DemoScene.hpp"
+#include "scenes/GameScenes.hpp"
 #include "replay/ReplayFile.hpp"
 #include "state/GameConstants.hpp"
 
@@ -32,6 +35,8 @@ extern "C" const char* __ubsan_default_options() { return "exitcode=70"; }
 #endif
 
 namespace {
+
+const auto startedAt = std::chrono::steady_clock::now();
 
 // The simulated outside services read data/sdk.json, then the --ads overrides; a damaged file stops here
 // with its message rather than at the first advert.
@@ -105,21 +110,60 @@ int finish(const CommandLine& cl, RaceRunner& runner, const RaceRunner::Result& 
     return status ? status : r.decided ? 0 : 3;
 }
 
+/// The window for a run, or nothing (with a message) when there is no display or no OpenGL 3.3: the run
+/// then goes on headless. `what` says what runs instead.
+std::unique_ptr<DesktopRunner> openWindow(eng::Engine& engine, const CommandLine& cl, const char* instead) {
+    if (cl.headless) return nullptr;
+    DesktopRunner::Options wo = DesktopRunner::Options::from(cl);
+    wo.startedAt = startedAt;
+    auto window = std::make_unique<DesktopRunner>(engine, wo);
+    window->say = [](const std::string& line) { std::fprintf(stderr, "mudsnow: %s\n", line.c_str()); };
+    std::string error;
+    if (!window->open(error)) {
+        std::fprintf(stderr, "mudsnow: %s\nmudsnow: %s\n", error.c_str(), instead);
+        return nullptr;
+    }
+    eng::Application::headless = false;
+    return window;
+}
+
+/// A race's frames go through the window: its events and frame time before each, the picture after.
+void inWindow(RaceRunner::Options& o, DesktopRunner* window) {
+    if (!window) return;
+    o.pace = [window](double& dt) { return window->pace(dt); };
+    o.shown = [window] { window->shown(); };
+}
+
+/// After a race in the window: the profile's line, or the player looks at the result until they close it.
+int afterWindowedRace(const CommandLine& cl, DesktopRunner* window, int status) {
+    if (!window) return status;
+    if (cl.profileFrames > 0) {
+        const DesktopRunner::Profile& p = window->profile();
+        std::printf("%s\n", cl.json ? p.json().c_str() : p.line().c_str());
+        return p.frames > 0 ? 0 : 3;
+    }
+    if (!window->closed() && !window->limited() && !cl.autopilot) window->drive(24 * 3600.0);
+    return window->closed() && status == 3 ? 0 : status;
+}
+
 int runRace(const CommandLine& cl) {
     eng::Engine engine;
     configureServices(cl);
     quietLog(cl);
+    std::unique_ptr<DesktopRunner> window = openWindow(engine, cl, "running the race headless instead");
     UiDumpSchedule dumps(engine, cl);
     RaceRunner::Options o{cl.mode, cl.level, cl.bike, cl.rider, cl.seed, cl.autopilot};
     o.record = !cl.record.empty();
     o.chart = !cl.chart.empty();
     o.camera = cl.camera;
     o.skill = cl.skill;
+    inWindow(o, window.get());
     RaceRunner runner(engine, o);
     RaceRunner::Result r = runner.run([&](const std::string& line) {
         if (!cl.json) std::printf("%s\n", line.c_str());
     });
-    int status = finish(cl, runner, r);
+    int status = cl.profileFrames > 0 && window ? 0 : finish(cl, runner, r);
+    status = afterWindowedRace(cl, window.get(), status);
     std::string problems;
     if (!dumps.finish(problems)) {
         std::fprintf(stderr, "mudsnow: %s", problems.c_str());
@@ -139,19 +183,19 @@ int runReplay(const CommandLine& cl) {
         std::fprintf(stderr, "mudsnow: %s: %s\n", cl.replayFile.c_str(), why->c_str());
         return 5;
     }
-    if (!cl.headless && !cl.json)
-        std::puts("replay: no window in this build; playing headless");
     // A replay is watched, not raced: it runs against a save of its own, so it pays no coins and unlocks
     // nothing in the player's.
     PrivateDataDir scratch;
     eng::Engine engine;
     configureServices(cl);
     quietLog(cl);
+    std::unique_ptr<DesktopRunner> window = openWindow(engine, cl, "playing the replay headless instead");
     RaceRunner::Options o{rec.mode, rec.level, rec.bike, rec.rider, rec.seed, false};
     o.playerName = rec.playerName;
     o.playback = &rec;
     o.chart = !cl.chart.empty();
     o.camera = cl.camera;
+    inWindow(o, window.get());
     RaceRunner runner(engine, o);
     RaceRunner::Result r = runner.run([&](const std::string& line) {
         if (!cl.json) std::printf("%s\n", line.c_str());
@@ -194,6 +238,22 @@ int runPlay(const CommandLine& cl) {
     return status;
 }
 
+/// The game in the window from the first scene of the build list, until the window is closed.
+int runGame(const CommandLine& cl) {
+    eng::Engine engine;
+    configureServices(cl);
+    std::unique_ptr<DesktopRunner> window = openWindow(engine, cl, "no window; running the headless demo instead");
+    if (!window) return runDemo(cl);
+    GameScenes::registerAll(engine);
+    eng::Application::runStartHooks();
+    HeadlessRunner seeded(engine, cl.seed);
+    engine.requestScene(0);
+    window->drive(24 * 3600.0);
+    engine.quit();
+    if (cl.profileFrames > 0) std::printf("%s\n", cl.json ? window->profile().json().c_str() : window->profile().line().c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,9 +283,7 @@ int main(int argc, char** argv) {
             case CommandLine::Command::Replay:
                 return runReplay(*cl);
             case CommandLine::Command::Game:
-                // The desktop front end comes later; until then the game's main job is the headless demo.
-                std::puts("mudsnow: no desktop front end in this build yet; running the headless demo");
-                return runDemo(*cl);
+                return cl->headless ? runDemo(*cl) : runGame(*cl);
         }
     } catch (const UsageError& e) {
         std::fprintf(stderr, "mudsnow: %s\n\n%s", e.what(), CommandLine::usage().c_str());

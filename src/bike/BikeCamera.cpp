@@ -98,6 +98,11 @@ void BikeCamera::keyboardAids() {
     if (Input::GetKeyDown(KeyCode::G)) RestBike();
     if (Input::GetKeyDown(KeyCode::R)) SceneManager::LoadScene(SceneManager::activeSceneName());
     if (Input::GetKeyDown(KeyCode::E)) PoliceLightSwitch();
+    // Boost and hand brake from a keyboard or a gamepad press and release like the on-screen buttons.
+    if (Input::GetKeyDown(KeyCode::LeftShift)) BikeShift(true);
+    if (Input::GetKeyUp(KeyCode::LeftShift)) BikeShift(false);
+    if (Input::GetButtonDown("Jump")) BikeHandBrake(true);
+    if (Input::GetButtonUp("Jump")) BikeHandBrake(false);
 }
 
 void BikeCamera::follow(float dt) {

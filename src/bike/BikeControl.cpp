@@ -189,6 +189,10 @@ BikeInputs BikeControl::gatherInputs() const {
         in.steer = controlValue(steerAmount);
         in.brake = brake;
         in.shift = shift;
+        // A keyboard or a gamepad on the desktop drives the same bike: its axes win while they are held
+        // (its boost and hand brake press the on-screen buttons, see BikeCamera).
+        if (float k = controlValue(Input::GetAxis("Vertical")); k != 0.0f) in.accel = k;
+        if (float k = controlValue(Input::GetAxis("Horizontal")); k != 0.0f) in.steer = k;
         return in;
     }
     in.steer = controlValue(Input::GetAxis("Horizontal"));

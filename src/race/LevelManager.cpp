@@ -78,7 +78,10 @@ void LevelManager::loadLevel() {
     setActive(at(environment, m - 1), true);
     setOpponentsFree(false);
     if (row->weather >= 0) setActive(at(weather, row->weather), true);
-    eng::RenderSettings::current().skybox = at(skybox, row->sky);
+    eng::RenderSettings& look = eng::RenderSettings::current();
+    look.skybox = at(skybox, row->sky);
+    look.environment = m == 1 ? "mud" : "snow";
+    look.weather = row->weather == 0 ? "rain" : row->weather == 1 ? "snow" : "";
     if (gpm) setActive(gpm->mainCanvas, false);
     counting();
     eng::GameObject* start = at(startingPoints, t);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Debug.hpp"
 #include "platform/core/Scene.hpp"
 #include "race/RankManager.hpp"
 #include "race/WaypointsManager.hpp"
@@ -38,9 +39,14 @@ void TrackPoint::Update() {
     // A track without waypoints has nothing to rank against.
     if (!currentWaypoints() || !trackPoint) return;
     SetPosition();
+    if (ShowLine) showLine();
     SetActiveWaypoint();
     if (RankManager::instance)
         RankManager::instance->SetRank(Player{gameObject().name, activeWaypointIndex, distanceToEndPoint});
+}
+
+void TrackPoint::showLine() const {
+    eng::Debug::DrawLine(transform().position(), trackPoint->transform().position(), eng::Color::yellow());
 }
 
 bool TrackPoint::cutCorner(const std::vector<eng::Transform*>& wps) const {

@@ -29,6 +29,9 @@ public:
     /// Moves to the next or back to the previous segment when the track point reaches an end.
     void SetActiveWaypoint();
 
+    /// The line from the racer to its track point, for the developer view.
+    void showLine() const;
+
 private:
     /// The racer has left its segment for the next one without reaching its end.
     bool cutCorner(const std::vector<eng::Transform*>& waypoints) const;

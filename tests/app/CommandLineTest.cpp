@@ -97,3 +97,41 @@ TEST(CommandLineTest, RaceChoicesAndTheirRanges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLineTest, WindowOptions) {
+    std::string err;
+    auto cl = CommandLine::parse({"race", "--mode", "1", "--level", "8", "--size", "1024x600", "--fullscreen",
+                                  "--screenshot", "a.png", "--at", "3", "--at", "8.5", "--screenshot", "b.png",
+                                  "--quit-after", "9", "--profile-frames", "300", "--fixed-step"},
+                                 err);
+    ASSERT_TRUE(cl) << err;
+    EXPECT_EQ(cl->width, 1024);
+    EXPECT_EQ(cl->height, 600);
+    EXPECT_TRUE(cl->fullscreen && cl->fixedStep);
+    ASSERT_EQ(cl->screenshots.size(), 3u);
+    // Several times for one file put the time in each name; a file without --at is the first frame.
+    EXPECT_EQ(cl->screenshots[0].file, "a-3s.png");
+    EXPECT_EQ(cl->screenshots[1].file, "a-8.5s.png");
+    EXPECT_DOUBLE_EQ(cl->screenshots[1].at, 8.5);
+    EXPECT_EQ(cl->screenshots[2].file, "b.png");
+    EXPECT_DOUBLE_EQ(cl->screenshots[2].at, 0);
+    EXPECT_DOUBLE_EQ(cl->quitAfter, 9);
+    EXPECT_EQ(cl->profileFrames, 300);
+    struct { std::vector<std::string> args; const char* error; } bad[] = {
+        {{"--size", "big"}, "--size takes WIDTHxHEIGHT"},
+        {{"--size", "100x100"}, "at least 320x200"},
+        {{"--at", "3"}, "--screenshot FILE"},
+        {{"--screenshot", "a.png", "--at", "-1"}, "--at takes a positive number"},
+        {{"--quit-after", "0"}, "--quit-after takes a positive number"},
+        {{"--profile-frames", "0"}, "--profile-frames takes a whole number"},
+    };
+    for (auto& b : bad) {
+        err.clear();
+        EXPECT_FALSE(CommandLine::parse(b.args, err));
+        EXPECT_NE(err.find(b.error), std::string::npos) << err;
+    }
+}
+
+}  // namespace

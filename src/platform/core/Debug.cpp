@@ -1,5 +1,7 @@
 #include "platform/core/Debug.hpp"
 
+#include <utility>
+
 #include <cstdio>
 #include <mutex>
 
@@ -63,5 +65,31 @@ void Debug::setEcho(bool on, LogLevel from) {
     echo() = on;
     echoFrom() = from;
 }
+
+}  // namespace eng
+
+namespace eng {
+
+namespace {
+bool collecting = false;
+std::vector<DebugLine>& pendingLines() {
+    static std::vector<DebugLine> lines;
+    return lines;
+}
+}  // namespace
+
+void Debug::DrawLine(Vector3 from, Vector3 to, Color color) {
+    if (!collecting || pendingLines().size() >= kKeepLines) return;
+    pendingLines().push_back({from, to, color});
+}
+
+void Debug::collectLines(bool on) {
+    collecting = on;
+    if (!on) pendingLines().clear();
+}
+
+bool Debug::collectingLines() { return collecting; }
+
+std::vector<DebugLine> Debug::takeLines() { return std::exchange(pendingLines(), {}); }
 
 }  // namespace eng

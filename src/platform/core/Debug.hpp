@@ -6,9 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/math/Color.hpp"
+#include "platform/math/Vector3.hpp"
+
 namespace eng {
 
 enum class LogLevel { Info, Warning, Error };
+
+/// A line in the world the developer view draws for one frame.
+struct DebugLine {
+    Vector3 from, to;
+    Color color;
+};
 
 struct LogLine {
     LogLevel level;
@@ -34,6 +43,16 @@ public:
     static void setEcho(bool echo, LogLevel from = LogLevel::Info);
 
     static constexpr std::size_t kKeep = 20000;
+
+    /// A world line for the developer view to draw this frame. Nothing is kept unless a developer view is
+    /// collecting (headless runs never do).
+    static void DrawLine(Vector3 from, Vector3 to, Color color);
+    /// The developer view collects lines from here on (or stops and drops them).
+    static void collectLines(bool on);
+    static bool collectingLines();
+    /// The lines of the frame so far, handed over and cleared.
+    static std::vector<DebugLine> takeLines();
+    static constexpr std::size_t kKeepLines = 4096;
 };
 
 }  // namespace eng

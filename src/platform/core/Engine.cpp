@@ -157,6 +157,7 @@ void Engine::step(double unscaledDt) {
     runRoutines();
     eachScene([](Scene& s) { s.animationPass(); });
     eachScene([](Scene& s) { s.lateUpdatePass(); });
+    if (renderHook_) renderHook_();
     endOfFrame();
 }
 

@@ -59,6 +59,9 @@ public:
     /// Called at the start of every frame, before anything else (the services' main-thread executors).
     int addFrameStartHook(std::function<void()> hook);
     void removeFrameStartHook(int id);
+    /// The render moment: called once per frame after `LateUpdate`, before the end of frame. Only the desktop
+    /// front end sets it; it reads the scene and must not change it. Headless runs have none.
+    void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
 
     // Time ----------------------------------------------------------------------------------------
     struct Clock {
@@ -151,6 +154,7 @@ private:
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
     std::vector<std::pair<int, std::function<void()>>> frameHooks_;
     int hookSeq_ = 0;
+    std::function<void()> renderHook_;
     bool quitting_ = false;
     Engine* previous_ = nullptr;
 };

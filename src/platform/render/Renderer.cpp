@@ -1,0 +1,932 @@
+#include "platform/render/Renderer.hpp"
+
+// One pass over the loaded scenes collects what this frame draws (mesh renderers, the camera, the sun,
+// lamps, emitters, bodies that have nothing drawn for them); then the sky, the sun's shadow map, the world
+// and the effects are drawn from that list. Meshes are uploaded once per version and kept while their owner
+// lives. A big mesh is split into batches with their own boxes so the view volume can leave most of it out;
+// the land's grid is cut into square chunks, each with index lists for coarser grid steps that the far
+// chunks use, and skirts hanging from their edges so coarse and fine neighbours show no gaps.
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <typeinfo>
+
+#include "platform/core/Debug.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/GameObject.hpp"
+#include "platform/core/Transform.hpp"
+#include "platform/media/Camera.hpp"
+#include "platform/media/Light.hpp"
+#include "platform/media/Mesh.hpp"
+#include "platform/media/MeshFilter.hpp"
+#include "platform/media/MeshRenderer.hpp"
+#include "platform/media/ParticleSystem.hpp"
+#include "platform/media/RenderSettings.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CapsuleCollider.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/physics/SphereCollider.hpp"
+#include "platform/physics/WheelCollider.hpp"
+#include "platform/render/Shaders.hpp"
+
+namespace eng {
+
+namespace {
+
+constexpr int kBatchTriangles = 4096;  // a big mesh is culled in pieces of about this many triangles
+constexpr float kSkirt = 3.0f;         // m the land's chunk edges hang down
+
+struct Vertex {
+    float p[3];
+    float n[3];
+    std::uint8_t c[4];
+    float uv[2];
+};
+
+std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+Vertex vertex(Vector3 p, Vector3 n, Color c, Vector2 uv) {
+    return {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}, {uv.x, uv.y}};
+}
+
+GLuint compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Debug::LogError(std::string("renderer: a shader did not compile: ") + log);
+    }
+    return s;
+}
+
+GLuint program(const char* vs, const char* fs) {
+    GLuint p = glCreateProgram();
+    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        Debug::LogError(std::string("renderer: a shader program did not link: ") + log);
+    }
+    return p;
+}
+
+void vertexLayout() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, p)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, n)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, c)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+}
+
+/// A vertex array with its buffers.
+struct Buffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    void make(const std::vector<Vertex>& v, const std::vector<std::uint32_t>& idx, GLenum usage = GL_STATIC_DRAW) {
+        if (!vao) {
+            glGenVertexArrays(1, &vao);
+            glGenBuffers(1, &vbo);
+            glGenBuffers(1, &ibo);
+        }
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), usage);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), usage);
+        vertexLayout();
+        glBindVertexArray(0);
+    }
+    void release() {
+        if (!vao) return;
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+        vao = vbo = ibo = 0;
+    }
+};
+
+struct Box {
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    void add(Vector3 p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    bool empty() const { return lo.x > hi.x; }
+    /// The world box around this local box moved by `m`.
+    Box transformed(const Mat4& m) const {
+        Box b;
+        for (int i = 0; i < 8; ++i) b.add(m.point({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
+        return b;
+    }
+    float distance(Vector3 p) const {
+        float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}), dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y}),
+              dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+};
+
+/// A range of a mesh's index list and the local box around its triangles.
+struct Batch {
+    std::uint32_t first = 0, count = 0;
+    Box box;
+};
+
+/// One square of the land: its vertices (grid and skirt) and, per grid step, a range of its index list.
+struct Chunk {
+    Buffers buffers;
+    Box box;
+    std::vector<std::pair<int, Batch>> steps;  // (grid step, indices)
+};
+
+}  // namespace
+
+/// GPU copies of the scene's meshes and the programs.
+struct Renderer::Gpu {
+    struct Uploaded {
+        std::weak_ptr<Mesh> owner;
+        std::uint32_t version = 0;
+        Buffers buffers;
+        std::vector<Batch> batches;
+        std::vector<Chunk> chunks;  // a land grid
+        Box box;
+        int triangles = 0;
+        bool seen = false;
+    };
+    std::map<const Mesh*, Uploaded> meshes;
+    struct Model {
+        Buffers buffers;
+        Batch all;
+    };
+    std::map<std::string, std::unique_ptr<Model>, std::less<>> models;  // null: no model by that name
+    Buffers box, dynamic;
+    Batch boxAll;
+    GLuint world = 0, sky = 0, depth = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    GLuint emptyVao = 0;
+
+    ~Gpu() {
+        for (auto& [k, m] : meshes) {
+            m.buffers.release();
+            for (Chunk& c : m.chunks) c.buffers.release();
+        }
+        for (auto& [k, m] : models)
+            if (m) m->buffers.release();
+        box.release();
+        dynamic.release();
+        glDeleteProgram(world);
+        glDeleteProgram(sky);
+        glDeleteProgram(depth);
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    }
+};
+
+/// What one frame draws.
+struct Renderer::Frame {
+    struct Item {
+        const Buffers* buffers = nullptr;
+        const std::vector<Batch>* batches = nullptr;  // or a single range:
+        Batch single;
+        const std::vector<Chunk>* chunks = nullptr;
+        Mat4 model;
+        Box worldBox;
+        Color color;
+        RenderLook::Look look = RenderLook::Look::Plain;
+        bool casts = true;
+    };
+    struct Lamp {
+        Vector3 position;
+        Color color;
+        float size;
+    };
+    std::vector<Item> items;
+    std::vector<Lamp> lamps;
+    std::vector<const ParticleSystem*> emitters;
+    const Camera* camera = nullptr;
+    Mat4 view, proj, viewProj, shadowVP;
+    Vector3 eye, forward, right, up;
+    float tanX = 1, tanY = 1;
+    RenderLook::Sky sky;
+    RenderLook::Environment env;
+    const RenderLook::Weather* weather = nullptr;
+    bool snow = false;
+    Color fog;
+    float fogDensity = 0;
+    Vector3 sunColor;
+    int width = 0, height = 0;
+    float dt = 0, time = 0;
+};
+
+bool ViewInfo::project(Vector3 w, float& px, float& py) const {
+    float x = 0, y = 0, ww = 0;
+    for (int c = 0; c < 4; ++c) {
+        float v = c < 3 ? w[c] : 1.0f;
+        x += viewProj.at(0, c) * v;
+        y += viewProj.at(1, c) * v;
+        ww += viewProj.at(3, c) * v;
+    }
+    if (ww <= 1e-4f) return false;
+    px = (x / ww * 0.5f + 0.5f) * static_cast<float>(width);
+    py = (1.0f - (y / ww * 0.5f + 0.5f)) * static_cast<float>(height);
+    return true;
+}
+
+Renderer::Renderer(RenderLook look) : look_(std::move(look)), gpu_(std::make_unique<Gpu>()) {
+    Gpu& g = *gpu_;
+    g.world = program(shaders::worldVertex, shaders::worldFragment);
+    g.sky = program(shaders::skyVertex, shaders::skyFragment);
+    g.depth = program(shaders::depthVertex, shaders::depthFragment);
+    glGenVertexArrays(1, &g.emptyVao);
+    // A unit box centred on its origin, flat-shaded.
+    std::vector<Vertex> v;
+    std::vector<std::uint32_t> idx;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int sign = -1; sign <= 1; sign += 2) {
+            Vector3 n;
+            n[axis] = static_cast<float>(sign);
+            Vector3 a, b;
+            a[(axis + 1) % 3] = 0.5f;
+            b[(axis + 2) % 3] = 0.5f;
+            auto base = static_cast<std::uint32_t>(v.size());
+            for (int k = 0; k < 4; ++k) {
+                Vector3 p = n * 0.5f + a * (k & 1 ? 1.0f : -1.0f) + b * (k & 2 ? 1.0f : -1.0f);
+                v.push_back(vertex(p, n, Color::white(), {0, 0}));
+            }
+            idx.insert(idx.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+        }
+    g.box.make(v, idx);
+    g.boxAll = {0, 36, {}};
+    g.boxAll.box.add({-0.5f, -0.5f, -0.5f});
+    g.boxAll.box.add({0.5f, 0.5f, 0.5f});
+    g.dynamic.make({}, {}, GL_STREAM_DRAW);
+}
+
+Renderer::~Renderer() = default;
+
+namespace {
+
+/// The land's grid layout from its vertices: row by row along +X, rows along +Z. Zero when not a grid.
+int gridColumns(const Mesh& m) {
+    const auto& v = m.vertices;
+    if (v.size() < 4) return 0;
+    std::size_t cols = 1;
+    while (cols < v.size() && v[cols].z == v[0].z) ++cols;
+    if (cols < 2 || cols == v.size() || v.size() % cols != 0) return 0;
+    return static_cast<int>(cols);
+}
+
+std::vector<Chunk> buildChunks(const Mesh& m, int cols, int chunkCells, const std::vector<std::pair<float, int>>& lod) {
+    const int rows = static_cast<int>(m.vertices.size()) / cols;
+    std::vector<Chunk> out;
+    auto colorAt = [&](int i) { return m.colors.empty() ? Color::white() : m.colors[static_cast<std::size_t>(i)]; };
+    auto normalAt = [&](int i) { return m.normals.empty() ? Vector3::up() : m.normals[static_cast<std::size_t>(i)]; };
+    auto uvAt = [&](int i) { return m.uv.empty() ? Vector2{} : m.uv[static_cast<std::size_t>(i)]; };
+    for (int r0 = 0; r0 + 1 < rows; r0 += chunkCells)
+        for (int c0 = 0; c0 + 1 < cols; c0 += chunkCells) {
+            const int nc = std::min(chunkCells, cols - 1 - c0), nr = std::min(chunkCells, rows - 1 - r0);
+            Chunk ch;
+            std::vector<Vertex> v;
+            std::vector<std::uint32_t> idx;
+            auto local = [&](int c, int r) { return static_cast<std::uint32_t>(r * (nc + 1) + c); };
+            for (int r = 0; r <= nr; ++r)
+                for (int c = 0; c <= nc; ++c) {
+                    int i = (r0 + r) * cols + c0 + c;
+                    Vector3 p = m.vertices[static_cast<std::size_t>(i)];
+                    v.push_back(vertex(p, normalAt(i), colorAt(i), uvAt(i)));
+                    ch.box.add(p);
+                }
+            // The skirt: a lowered copy of every edge vertex, walked round the chunk.
+            std::vector<std::pair<int, int>> ring;
+            for (int c = 0; c < nc; ++c) ring.emplace_back(c, 0);
+            for (int r = 0; r < nr; ++r) ring.emplace_back(nc, r);
+            for (int c = nc; c > 0; --c) ring.emplace_back(c, nr);
+            for (int r = nr; r > 0; --r) ring.emplace_back(0, r);
+            const auto skirtBase = static_cast<std::uint32_t>(v.size());
+            for (auto [c, r] : ring) {
+                Vertex low = v[local(c, r)];
+                low.p[1] -= kSkirt;
+                v.push_back(low);
+            }
+            ch.box.lo.y -= kSkirt;
+            for (auto [reach, step] : lod) {
+                (void)reach;
+                Batch b;
+                b.first = static_cast<std::uint32_t>(idx.size());
+                auto next = [&](int k, int n) { return std::min(k + step, n); };
+                for (int r = 0; r < nr; r = next(r, nr))
+                    for (int c = 0; c < nc; c = next(c, nc)) {
+                        std::uint32_t a = local(c, r), bb = local(c, next(r, nr)), cc = local(next(c, nc), r),
+                                      d = local(next(c, nc), next(r, nr));
+                        idx.insert(idx.end(), {a, bb, cc, cc, bb, d});
+                    }
+                // Skirt quads between ring vertices that this step keeps.
+                auto kept = [&](std::pair<int, int> p) {
+                    auto on = [&](int k, int n) { return k % step == 0 || k == n; };
+                    return on(p.first, nc) && on(p.second, nr);
+                };
+                std::vector<std::uint32_t> keptRing;
+                for (std::size_t k = 0; k < ring.size(); ++k)
+                    if (kept(ring[k])) keptRing.push_back(static_cast<std::uint32_t>(k));
+                for (std::size_t k = 0; k < keptRing.size(); ++k) {
+                    std::uint32_t i0 = keptRing[k], i1 = keptRing[(k + 1) % keptRing.size()];
+                    std::uint32_t t0 = local(ring[i0].first, ring[i0].second), t1 = local(ring[i1].first, ring[i1].second);
+                    std::uint32_t b0 = skirtBase + i0, b1 = skirtBase + i1;
+                    idx.insert(idx.end(), {t0, b0, t1, t1, b0, b1});
+                }
+                b.count = static_cast<std::uint32_t>(idx.size()) - b.first;
+                b.box = ch.box;
+                ch.steps.emplace_back(step, b);
+            }
+            ch.buffers.make(v, idx);
+            out.push_back(std::move(ch));
+        }
+    return out;
+}
+
+void uploadMesh(const Mesh& m, Renderer* /*unused*/, auto& up, bool land, const RenderLook& look) {
+    up.buffers.release();
+    for (Chunk& c : up.chunks) c.buffers.release();
+    up.chunks.clear();
+    up.batches.clear();
+    up.box = {};
+    up.triangles = static_cast<int>(m.triangles.size() / 3);
+    for (const Vector3& p : m.vertices) up.box.add(p);
+    if (land)
+        if (int cols = gridColumns(m); cols > 0) {
+            up.chunks = buildChunks(m, cols, look.chunkCells, look.lodSteps);
+            return;
+        }
+    std::vector<Vertex> v;
+    v.reserve(m.vertices.size());
+    for (std::size_t i = 0; i < m.vertices.size(); ++i)
+        v.push_back(vertex(m.vertices[i], i < m.normals.size() ? m.normals[i] : Vector3::up(),
+                           i < m.colors.size() ? m.colors[i] : Color::white(), i < m.uv.size() ? m.uv[i] : Vector2{}));
+    std::vector<std::uint32_t> idx;
+    idx.reserve(m.triangles.size());
+    for (std::size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+        int a = m.triangles[t], b = m.triangles[t + 1], c = m.triangles[t + 2];
+        const int n = static_cast<int>(m.vertices.size());
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;  // a broken index draws nothing
+        idx.insert(idx.end(), {static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(c)});
+    }
+    for (std::uint32_t first = 0; first < idx.size(); first += kBatchTriangles * 3) {
+        Batch b;
+        b.first = first;
+        b.count = std::min<std::uint32_t>(kBatchTriangles * 3, static_cast<std::uint32_t>(idx.size()) - first);
+        for (std::uint32_t k = b.first; k < b.first + b.count; ++k) b.box.add(m.vertices[idx[k]]);
+        up.batches.push_back(b);
+    }
+    up.buffers.make(v, idx);
+}
+
+Color racerColor(const GameObject& o, const RenderLook& look, int& nextCar) {
+    if (o.CompareTag("Player")) return look.racerColors[0];
+    int n = static_cast<int>(look.racerColors.size());
+    return n > 1 ? look.racerColors[static_cast<std::size_t>(1 + (nextCar++) % (n - 1))] : look.racerColors[0];
+}
+
+bool drawsSomething(const GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    auto* r = o.GetComponent<MeshRenderer>();
+    auto* f = o.GetComponent<MeshFilter>();
+    if (r && r->enabled() && f && (!f->model.empty() || (f->mesh && !f->mesh->triangles.empty()))) return true;
+    for (Transform* c : o.transform().children())
+        if (drawsSomething(c->gameObject())) return true;
+    return false;
+}
+
+}  // namespace
+
+void Renderer::collect(Engine& engine, Frame& f) {
+    Gpu& g = *gpu_;
+    for (auto& [k, up] : g.meshes) up.seen = false;
+    int nextCar = 0;
+    std::vector<const Rigidbody*> bodies;
+    for (Scene* scene : engine.loadedScenes())
+        for (const auto& op : scene->objects()) {
+            const GameObject* o = op.get();
+            if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
+            const MeshRenderer* renderer = nullptr;
+            const MeshFilter* filter = nullptr;
+            for (const auto& c : o->components()) {
+                const Component* comp = c.get();
+                if (!comp->enabled()) continue;
+                const std::type_info& t = typeid(*comp);
+                if (t == typeid(MeshRenderer)) renderer = static_cast<const MeshRenderer*>(comp);
+                else if (t == typeid(MeshFilter)) filter = static_cast<const MeshFilter*>(comp);
+                else if (t == typeid(Camera)) {
+                    auto* cam = static_cast<const Camera*>(comp);
+                    if (!f.camera || cam->depth > f.camera->depth) f.camera = cam;
+                } else if (t == typeid(Light)) {
+                    auto* l = static_cast<const Light*>(comp);
+                    if (o->transform().parent() && l->intensity > 0.01f)
+                        f.lamps.push_back({o->transform().position(), l->color, 0.12f + 0.06f * std::min(l->intensity, 3.0f)});
+                } else if (t == typeid(ParticleSystem)) {
+                    f.emitters.push_back(static_cast<const ParticleSystem*>(comp));
+                } else if (t == typeid(Rigidbody)) {
+                    bodies.push_back(static_cast<const Rigidbody*>(comp));
+                }
+            }
+            if (!renderer || !filter) continue;
+            const Transform& tr = o->transform();
+            Frame::Item item;
+            item.model = Mat4::trs(tr.position(), tr.rotation(), tr.lossyScale());
+            RenderLook::Material mat = look_.material(renderer->material);
+            item.look = mat.look;
+            item.color = mat.hasColor ? mat.color : renderer->color;
+            item.casts = mat.look == RenderLook::Look::Plain;
+            if (!filter->model.empty()) {
+                auto it = g.models.find(filter->model);
+                if (it == g.models.end()) {
+                    std::unique_ptr<Gpu::Model> model;
+                    if (auto mesh = modelSource ? modelSource(filter->model) : nullptr) {
+                        model = std::make_unique<Gpu::Model>();
+                        std::vector<Vertex> v;
+                        for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+                            v.push_back(vertex(mesh->positions[i], i < mesh->normals.size() ? mesh->normals[i] : Vector3::up(),
+                                               i < mesh->colors.size() ? mesh->colors[i] : Color::white(), {0, 0}));
+                            model->all.box.add(mesh->positions[i]);
+                        }
+                        model->buffers.make(v, mesh->indices);
+                        model->all.count = static_cast<std::uint32_t>(mesh->indices.size());
+                    }
+                    it = g.models.emplace(filter->model, std::move(model)).first;
+                }
+                if (it->second) {
+                    item.buffers = &it->second->buffers;
+                    item.single = it->second->all;
+                } else {
+                    // No model file yet: a box the size of the object's collider, so nothing is invisible.
+                    Vector3 centre, size = Vector3::one();
+                    if (auto* box = o->GetComponent<BoxCollider>()) centre = box->center(), size = box->size();
+                    item.model = item.model * Mat4::trs(centre, Quaternion::identity(), size);
+                    item.buffers = &g.box;
+                    item.single = g.boxAll;
+                }
+                item.worldBox = item.single.box.transformed(item.model);
+                f.items.push_back(item);
+                continue;
+            }
+            const std::shared_ptr<Mesh>& mesh = filter->mesh;
+            if (!mesh || mesh->triangles.empty()) continue;
+            Gpu::Uploaded& up = g.meshes[mesh.get()];
+            if (up.owner.lock() != mesh || up.version != mesh->version || (up.batches.empty() && up.chunks.empty())) {
+                uploadMesh(*mesh, this, up, mat.look == RenderLook::Look::Ground, look_);
+                up.owner = mesh;
+                up.version = mesh->version;
+            }
+            up.seen = true;
+            item.buffers = &up.buffers;
+            item.batches = &up.batches;
+            item.chunks = up.chunks.empty() ? nullptr : &up.chunks;
+            item.worldBox = up.box.transformed(item.model);
+            f.items.push_back(item);
+        }
+    // Meshes whose owners are gone or no longer drawn give their GPU memory back.
+    for (auto it = g.meshes.begin(); it != g.meshes.end();) {
+        if (!it->second.seen && it->second.owner.expired()) {
+            it->second.buffers.release();
+            for (Chunk& c : it->second.chunks) c.buffers.release();
+            it = g.meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Racers that have no model drawn for them yet show as the boxes of their colliders.
+    for (const Rigidbody* body : bodies) {
+        const GameObject& o = body->gameObject();
+        if (drawsSomething(o)) continue;
+        Color colour = racerColor(o, look_, nextCar);
+        std::vector<const Collider*> colliders;
+        std::vector<const GameObject*> stack{&o};
+        while (!stack.empty()) {
+            const GameObject* x = stack.back();
+            stack.pop_back();
+            if (!x->activeInHierarchy()) continue;
+            for (const auto& c : x->components())
+                if (auto* col = dynamic_cast<const Collider*>(c.get()); col && col->enabled() && !col->isTrigger())
+                    colliders.push_back(col);
+            for (Transform* ch : x->transform().children()) stack.push_back(&ch->gameObject());
+        }
+        for (const Collider* col : colliders) {
+            const Transform& t = col->transform();
+            Vector3 centre, size;
+            Quaternion rot = t.rotation();
+            Color c = &col->gameObject() == &o ? colour : Color{0.85f, 0.82f, 0.72f};
+            Vector3 s = t.lossyScale();
+            switch (col->kind()) {
+                case Collider::Kind::Box: {
+                    auto* b = static_cast<const BoxCollider*>(col);
+                    centre = t.TransformPoint(b->center());
+                    size = {b->size().x * s.x, b->size().y * s.y, b->size().z * s.z};
+                    break;
+                }
+                case Collider::Kind::Sphere: {
+                    auto* b = static_cast<const SphereCollider*>(col);
+                    centre = t.TransformPoint(b->center());
+                    float d = 2 * b->radius() * std::max({s.x, s.y, s.z});
+                    size = {d * 0.35f, d, d};  // a wheel's rim seen from the side
+                    c = {0.12f, 0.12f, 0.13f};
+                    break;
+                }
+                case Collider::Kind::Capsule: {
+                    auto* b = static_cast<const CapsuleCollider*>(col);
+                    centre = t.TransformPoint(b->center());
+                    float d = 2 * b->radius();
+                    size = {d, d, d};
+                    size[b->direction()] = b->height();
+                    break;
+                }
+                case Collider::Kind::Wheel: {
+                    auto* w = static_cast<const WheelCollider*>(col);
+                    w->GetWorldPose(centre, rot);
+                    size = {0.3f, 2 * w->radius, 2 * w->radius};
+                    c = {0.1f, 0.1f, 0.11f};
+                    break;
+                }
+                default:
+                    continue;
+            }
+            Frame::Item item;
+            item.model = Mat4::trs(centre, rot, size);
+            item.buffers = &g.box;
+            item.single = g.boxAll;
+            item.color = c;
+            item.worldBox = g.boxAll.box.transformed(item.model);
+            f.items.push_back(item);
+        }
+    }
+}
+
+void Renderer::drawSky(const Frame& f) {
+    Gpu& g = *gpu_;
+    glUseProgram(g.sky);
+    auto u3 = [&](const char* n, float x, float y, float z) { glUniform3f(glGetUniformLocation(g.sky, n), x, y, z); };
+    u3("uForward", f.forward.x, f.forward.y, f.forward.z);
+    u3("uRight", f.right.x, f.right.y, f.right.z);
+    u3("uUp", f.up.x, f.up.y, f.up.z);
+    glUniform2f(glGetUniformLocation(g.sky, "uTan"), f.tanX, f.tanY);
+    u3("uZenith", f.sky.zenith.r, f.sky.zenith.g, f.sky.zenith.b);
+    u3("uHorizon", f.fog.r, f.fog.g, f.fog.b);
+    Color ground = Color::Lerp(f.env.ground, f.fog, 0.6f);
+    u3("uGround", ground.r, ground.g, ground.b);
+    u3("uSunDir", f.sky.sunDirection.x, f.sky.sunDirection.y, f.sky.sunDirection.z);
+    u3("uSunColor", f.sunColor.x, f.sunColor.y, f.sunColor.z);
+    // Drawn after the world at the far plane, so only the pixels the world left empty are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    stats_.triangles += 1;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void Renderer::shadowPass(Frame& f) {
+    Gpu& g = *gpu_;
+    if (!shadows) return;
+    if (g.shadowSize != look_.shadowMapSize) {
+        if (!g.shadowTex) glGenTextures(1, &g.shadowTex);
+        glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, look_.shadowMapSize, look_.shadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!g.shadowFbo) glGenFramebuffers(1, &g.shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadowTex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        g.shadowSize = look_.shadowMapSize;
+    }
+    // The sun looks down on a square around the ground ahead of the camera, where the racers are.
+    const float half = look_.shadowReach * 0.5f;
+    Vector3 centre = f.eye + f.forward * (half * 0.6f);
+    Vector3 d = f.sky.sunDirection;
+    Quaternion q = Quaternion::LookRotation(-d, std::abs(d.y) > 0.99f ? Vector3::forward() : Vector3::up());
+    Vector3 eye = centre + d * 300.0f;
+    // Whole texels of movement only, so shadow edges do not crawl as the camera moves.
+    Mat4 view = Mat4::view(eye, q);
+    const float texel = 2 * half / static_cast<float>(g.shadowSize);
+    view.at(0, 3) = std::round(view.at(0, 3) / texel) * texel;
+    view.at(1, 3) = std::round(view.at(1, 3) / texel) * texel;
+    f.shadowVP = Mat4::orthographic(half, half, 1.0f, 600.0f) * view;
+    Frustum volume(f.shadowVP);
+
+    GLint prev = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+    glViewport(0, 0, g.shadowSize, g.shadowSize);
+    glEnable(GL_DEPTH_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(g.depth);
+    glUniformMatrix4fv(glGetUniformLocation(g.depth, "uViewProj"), 1, GL_FALSE, f.shadowVP.data());
+    GLint uModel = glGetUniformLocation(g.depth, "uModel");
+    for (const Frame::Item& it : f.items) {
+        if (!it.casts || !volume.visible(it.worldBox.lo, it.worldBox.hi)) continue;
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.data());
+        glBindVertexArray(it.buffers->vao);
+        auto draw = [&](const Batch& b) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.first) * 4));
+            ++stats_.drawCalls;
+            stats_.triangles += static_cast<int>(b.count / 3);
+        };
+        if (it.batches)
+            for (const Batch& b : *it.batches) draw(b);
+        else
+            draw(it.single);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prev));
+    glViewport(0, 0, f.width, f.height);
+}
+
+void Renderer::worldPass(Frame& f) {
+    Gpu& g = *gpu_;
+    glUseProgram(g.world);
+    auto loc = [&](const char* n) { return glGetUniformLocation(g.world, n); };
+    glUniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, f.viewProj.data());
+    glUniformMatrix4fv(loc("uShadowVP"), 1, GL_FALSE, f.shadowVP.data());
+    glUniform3f(loc("uSunDir"), f.sky.sunDirection.x, f.sky.sunDirection.y, f.sky.sunDirection.z);
+    glUniform3f(loc("uSunColor"), f.sunColor.x, f.sunColor.y, f.sunColor.z);
+    float light = f.weather ? f.weather->light : 1.0f;
+    glUniform3f(loc("uSkyAmbient"), f.env.skyAmbient.r * light, f.env.skyAmbient.g * light, f.env.skyAmbient.b * light);
+    glUniform3f(loc("uGroundAmbient"), f.env.groundAmbient.r * light, f.env.groundAmbient.g * light,
+                f.env.groundAmbient.b * light);
+    glUniform3f(loc("uFogColor"), f.fog.r, f.fog.g, f.fog.b);
+    glUniform1f(loc("uFogDensity"), f.fogDensity);
+    glUniform3f(loc("uEye"), f.eye.x, f.eye.y, f.eye.z);
+    glUniform1f(loc("uTime"), f.time);
+    glUniform1f(loc("uSnow"), f.snow ? 1.0f : 0.0f);
+    glUniform1i(loc("uShadows"), shadows && g.shadowTex ? 1 : 0);
+    glUniform2f(loc("uShadowTexel"), g.shadowSize ? 1.0f / static_cast<float>(g.shadowSize) : 0.0f,
+                g.shadowSize ? 1.0f / static_cast<float>(g.shadowSize) : 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+    glUniform1i(loc("uShadowMap"), 0);
+    const GLint uModel = loc("uModel"), uColor = loc("uColor"), uLook = loc("uLook");
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    Frustum volume(f.viewProj);
+    // Nearest first, so the depth test saves shading what lies behind.
+    std::vector<std::pair<float, const Frame::Item*>> order;
+    order.reserve(f.items.size());
+    for (const Frame::Item& it : f.items) order.emplace_back(it.worldBox.distance(f.eye), &it);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Beyond where the fog is all but solid nothing needs drawing.
+    const float fogEnd = f.fogDensity > 0 ? 2.2f / f.fogDensity : 1e9f;
+    for (auto [distance, item] : order) {
+        const Frame::Item& it = *item;
+        if (distance > fogEnd || !volume.visible(it.worldBox.lo, it.worldBox.hi)) {
+            ++stats_.culled;
+            continue;
+        }
+        ++stats_.objects;
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.data());
+        Color c = it.color;
+        if (it.look == RenderLook::Look::Ground) c = f.snow ? f.env.ground : Color::Lerp(it.color, f.env.ground, 0.55f);
+        glUniform4f(uColor, c.r, c.g, c.b, c.a);
+        int lookId = static_cast<int>(it.look);
+        glUniform1i(uLook, lookId);
+        auto draw = [&](const Batch& b) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.first) * 4));
+            ++stats_.drawCalls;
+            stats_.triangles += static_cast<int>(b.count / 3);
+        };
+        if (it.chunks) {
+            std::vector<std::pair<float, const Chunk*>> near;
+            for (const Chunk& ch : *it.chunks) {
+                Box wb = ch.box.transformed(it.model);
+                float dist = wb.distance(f.eye);
+                if (dist > fogEnd || !volume.visible(wb.lo, wb.hi)) {
+                    ++stats_.culled;
+                    continue;
+                }
+                near.emplace_back(dist, &ch);
+            }
+            std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (auto [dist, chp] : near) {
+                const Chunk& ch = *chp;
+                std::size_t k = 0;
+                while (k + 1 < look_.lodSteps.size() && dist > look_.lodSteps[k].first) ++k;
+                glBindVertexArray(ch.buffers.vao);
+                draw(ch.steps[std::min(k, ch.steps.size() - 1)].second);
+            }
+            continue;
+        }
+        glBindVertexArray(it.buffers->vao);
+        if (it.batches) {
+            for (const Batch& b : *it.batches) {
+                Box wb = b.box.transformed(it.model);
+                if (wb.distance(f.eye) > fogEnd || !volume.visible(wb.lo, wb.hi)) {
+                    ++stats_.culled;
+                    continue;
+                }
+                draw(b);
+            }
+        } else {
+            draw(it.single);
+        }
+    }
+}
+
+void Renderer::updateParticles(Frame& f) {
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    const float dt = f.dt;
+    // Emitters on objects: dust, flames. Each keeps the fraction of a particle it owes.
+    std::map<const void*, float> carry;
+    for (const ParticleSystem* ps : f.emitters) {
+        if (!ps->isPlaying() || !ps->emissionEnabled || ps->emissionRate <= 0) continue;
+        float owed = emitCarry_[ps] + ps->emissionRate * dt;
+        Vector3 at = ps->transform().position();
+        Color c = ps->startColor;
+        if (c == Color::white()) c = f.snow ? Color{0.95f, 0.97f, 1.0f, 0.8f} : Color{0.45f, 0.35f, 0.24f, 0.8f};
+        for (; owed >= 1.0f; owed -= 1.0f)
+            particles_.push_back({at + Vector3{u(rng_), u(rng_), u(rng_)} * 0.15f,
+                                  Vector3{u(rng_) * 1.2f, 1.0f + u(rng_) * 0.6f, u(rng_) * 1.2f}, c,
+                                  0.35f * std::max(0.3f, ps->startSize), 0, 0.9f + 0.3f * u(rng_), false});
+        carry[ps] = owed;
+    }
+    emitCarry_ = std::move(carry);
+    // Weather falls around the eye.
+    if (f.weather && f.weather->perSecond > 0) {
+        const RenderLook::Weather& w = *f.weather;
+        weatherCarry_ += w.perSecond * dt;
+        const float life = std::min(w.radius / std::max(w.fall, 0.1f), 4.0f);
+        for (; weatherCarry_ >= 1.0f; weatherCarry_ -= 1.0f) {
+            Vector3 p = f.eye + f.forward * (w.radius * 0.6f) +
+                        Vector3{u(rng_) * w.radius, w.radius * (0.2f + 0.5f * u(rng_)), u(rng_) * w.radius};
+            Vector3 v{u(rng_) * w.fall * 0.08f, -w.fall, u(rng_) * w.fall * 0.08f};
+            particles_.push_back({p, v, w.particle, w.width, 0, life, w.length > w.width * 2});
+        }
+        if (particles_.size() > 20000) particles_.erase(particles_.begin(), particles_.begin() + 5000);
+    } else {
+        weatherCarry_ = 0;
+    }
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.position += p.velocity * dt;
+        if (!p.streak) p.velocity = p.velocity * (1.0f - std::min(1.0f, 1.5f * dt));
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+}
+
+void Renderer::effectsPass(Frame& f) {
+    Gpu& g = *gpu_;
+    updateParticles(f);
+    std::vector<Vertex> v;
+    std::vector<std::uint32_t> idx;
+    auto quad = [&](Vector3 c, Vector3 a, Vector3 b, Color col) {
+        auto base = static_cast<std::uint32_t>(v.size());
+        v.push_back(vertex(c - a - b, Vector3::up(), col, {0, 0}));
+        v.push_back(vertex(c + a - b, Vector3::up(), col, {1, 0}));
+        v.push_back(vertex(c - a + b, Vector3::up(), col, {0, 1}));
+        v.push_back(vertex(c + a + b, Vector3::up(), col, {1, 1}));
+        idx.insert(idx.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+    };
+    const float visible2 = 120.0f * 120.0f;
+    for (const Particle& p : particles_) {
+        Vector3 rel = p.position - f.eye;
+        if (rel.sqrMagnitude() > visible2 || Vector3::Dot(rel, f.forward) < 0.3f) continue;
+        Color c = p.color;
+        c.a *= 1.0f - p.age / p.life;
+        if (p.streak) {
+            Vector3 along = p.velocity.normalized() * (f.weather ? f.weather->length * 0.5f : 0.3f);
+            quad(p.position, f.right * p.size, along, c);
+        } else {
+            float s = p.size * (1.0f + p.age * 1.5f);
+            quad(p.position, f.right * s, f.up * s, c);
+        }
+    }
+    const auto particleIndices = static_cast<std::uint32_t>(idx.size());
+    for (const Frame::Lamp& l : f.lamps) {
+        quad(l.position, f.right * l.size, f.up * l.size, l.color);
+        Color halo = l.color;
+        halo.r *= 0.35f, halo.g *= 0.35f, halo.b *= 0.35f;
+        quad(l.position, f.right * l.size * 3.0f, f.up * l.size * 3.0f, halo);
+    }
+    if (idx.empty()) return;
+    g.dynamic.make(v, idx, GL_STREAM_DRAW);
+    glUseProgram(g.world);
+    Mat4 identity;
+    glUniformMatrix4fv(glGetUniformLocation(g.world, "uModel"), 1, GL_FALSE, identity.data());
+    glUniform4f(glGetUniformLocation(g.world, "uColor"), 1, 1, 1, 1);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(g.dynamic.vao);
+    if (particleIndices > 0) {
+        glUniform1i(glGetUniformLocation(g.world, "uLook"), 7);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(particleIndices), GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<int>(particleIndices / 3);
+    }
+    if (idx.size() > particleIndices) {
+        glUniform1i(glGetUniformLocation(g.world, "uLook"), 6);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size() - particleIndices), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(particleIndices) * 4));
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<int>((idx.size() - particleIndices) / 3);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+RenderStats Renderer::draw(Engine& engine, int width, int height) {
+    const auto t0 = std::chrono::steady_clock::now();
+    stats_ = {};
+    Frame f;
+    f.width = std::max(1, width);
+    f.height = std::max(1, height);
+    f.dt = engine.clock().deltaTime;
+    f.time = static_cast<float>(engine.clock().time);
+    collect(engine, f);
+    stats_.collectMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    glViewport(0, 0, f.width, f.height);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    if (!f.camera) {
+        // Nothing looks at the scene (a menu without a camera): a plain dark screen.
+        glClearColor(0.08f, 0.09f, 0.1f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        view_ = {};
+        stats_.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return stats_;
+    }
+    const Transform& ct = f.camera->transform();
+    f.eye = ct.position();
+    Quaternion q = ct.rotation();
+    f.forward = q * Vector3::forward();
+    f.right = q * Vector3::right();
+    f.up = q * Vector3::up();
+    const float aspect = static_cast<float>(f.width) / static_cast<float>(f.height);
+    f.tanY = std::tan(f.camera->fieldOfView * 3.14159265f / 360.0f);
+    f.tanX = f.tanY * aspect;
+    f.view = Mat4::view(f.eye, q);
+    f.proj = Mat4::perspective(f.camera->fieldOfView, aspect, std::max(0.05f, f.camera->nearClipPlane),
+                               std::max(f.camera->nearClipPlane + 1.0f, f.camera->farClipPlane));
+    f.viewProj = f.proj * f.view;
+    view_ = {true, f.viewProj, f.eye, f.width, f.height};
+
+    const RenderSettings& rs = engine.activeScene().system<RenderSettings>();
+    f.sky = look_.sky(rs.skybox);
+    f.env = look_.environment(rs.environment);
+    f.snow = rs.environment == "snow";
+    f.weather = look_.weather(rs.weather);
+    const float light = f.weather ? f.weather->light : 1.0f;
+    f.sunColor = Vector3{f.sky.sunColor.r, f.sky.sunColor.g, f.sky.sunColor.b} * (f.sky.sunIntensity * light);
+    f.fog = {f.sky.horizon.r * f.env.fogTint.r, f.sky.horizon.g * f.env.fogTint.g, f.sky.horizon.b * f.env.fogTint.b};
+    if (f.weather) f.fog = Color::Lerp(f.fog, Color{0.62f, 0.64f, 0.66f}, 0.35f);
+    f.fogDensity = f.sky.fogDensity * (f.weather ? f.weather->fogScale : 1.0f);
+
+    glClearColor(f.fog.r, f.fog.g, f.fog.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    auto mark = [&](double& into) {
+        static auto last = std::chrono::steady_clock::now();
+        auto now = std::chrono::steady_clock::now();
+        into = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+    };
+    double dummy;
+    mark(dummy);
+    shadowPass(f);
+    mark(stats_.shadowMs);
+    worldPass(f);
+    drawSky(f);
+    mark(stats_.worldMs);
+    effectsPass(f);
+    mark(stats_.effectsMs);
+    glBindVertexArray(0);
+    stats_.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return stats_;
+}
+
+}  // namespace eng

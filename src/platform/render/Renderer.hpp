@@ -1,0 +1,94 @@
+#pragma once
+/// Draws the loaded scenes from the active camera with OpenGL 3.3: the sky of the scene's sky entry, every
+/// active mesh renderer (terrain in chunks with coarser far detail, roads and other big meshes in culled
+/// batches), a sun with a shadow map, fog and light by weather, racers without a model as boxes of their
+/// colliders, glowing lamps and particles. It only reads the scene. GL headers stay in the .cpp.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/math/Color.hpp"
+#include "platform/render/Mat4.hpp"
+#include "platform/render/RenderLook.hpp"
+
+namespace eng {
+
+class Camera;
+class Engine;
+class GameObject;
+struct Mesh;
+
+struct RenderStats {
+    int triangles = 0;
+    int drawCalls = 0;
+    int objects = 0;        ///< mesh renderers drawn (after culling)
+    int culled = 0;         ///< pieces left out by the view volume
+    double submitMs = 0;    ///< CPU time spent issuing the frame
+    double collectMs = 0, shadowMs = 0, worldMs = 0, effectsMs = 0;  ///< parts of it
+};
+
+/// Where the active camera looked in the last frame (tests project points with it).
+struct ViewInfo {
+    bool valid = false;
+    Mat4 viewProj;
+    Vector3 eye;
+    int width = 0, height = 0;
+    /// Pixel (from the top left) where a world point lands; false when behind the eye.
+    bool project(Vector3 world, float& px, float& py) const;
+};
+
+/// Triangles of a model, as the model library gives them (object-local, one colour per vertex).
+struct ModelMesh {
+    std::vector<Vector3> positions, normals;
+    std::vector<Color> colors;
+    std::vector<std::uint32_t> indices;
+};
+
+class Renderer {
+public:
+    /// Needs the window's GL context to be current.
+    explicit Renderer(RenderLook look);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Draws the frame into the current framebuffer, `width` × `height` pixels.
+    RenderStats draw(Engine& engine, int width, int height);
+    const ViewInfo& lastView() const { return view_; }
+    bool shadows = true;
+
+    /// Where models named by a mesh filter come from: the triangles of `data/models/<name>.glb`, or null
+    /// (the renderer then draws a placeholder box). Asked once per name.
+    std::function<std::shared_ptr<const ModelMesh>(const std::string& name)> modelSource;
+
+private:
+    struct Gpu;
+    struct Frame;
+    struct Particle {
+        Vector3 position, velocity;
+        Color color;
+        float size, age, life;
+        bool streak;  ///< drawn stretched along its velocity (rain)
+    };
+    void collect(Engine& engine, Frame& f);
+    void drawSky(const Frame& f);
+    void shadowPass(Frame& f);
+    void worldPass(Frame& f);
+    void effectsPass(Frame& f);
+    void updateParticles(Frame& f);
+
+    RenderLook look_;
+    std::unique_ptr<Gpu> gpu_;
+    ViewInfo view_;
+    std::vector<Particle> particles_;
+    std::map<const void*, float> emitCarry_;
+    float weatherCarry_ = 0;
+    std::minstd_rand rng_{12345};  // the look's own randomness: never the game's
+    RenderStats stats_;
+};
+
+}  // namespace eng

@@ -1,0 +1,82 @@
+#pragma once
+// Windowed runs for the desktop tests: SDL's offscreen driver draws through EGL with no X server, so these
+// run on any machine with Mesa. Each test gets a fresh data folder and a fresh engine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/RaceRunner.hpp"
+#include "app/desktop/DesktopRunner.hpp"
+#include "platform/core/Application.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/prefs/PlayerPrefs.hpp"
+#include "platform/render/Desktop.hpp"
+#include "platform/render/Screenshot.hpp"
+#include "platform/sdk/AnalyticsService.hpp"
+#include "platform/sdk/SdkRuntime.hpp"
+#include "platform/sdk/SdkSettings.hpp"
+#include "state/GameConstants.hpp"
+
+class DesktopTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-desktop-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
+        fresh();
+    }
+    void TearDown() override {
+        fresh();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    static void fresh() {
+        eng::PlayerPrefs::close();
+        eng::AnalyticsService::reset();
+        GameConstants::resetToInitial();
+        eng::Application::headless = true;
+    }
+
+    /// A race in a window of `w`×`h`: the engine and the window stay open afterwards for a look.
+    struct WindowedRace {
+        std::unique_ptr<eng::Engine> engine;
+        std::unique_ptr<DesktopRunner> window;
+        RaceRunner::Result result;
+    };
+    static WindowedRace windowedRace(int mode, int level, DesktopRunner::Options o, int w = 480, int h = 270,
+                                     std::function<void(DesktopRunner&)> during = {}) {
+        WindowedRace r;
+        r.engine = std::make_unique<eng::Engine>();
+        eng::SdkRuntime::get().configure(eng::SdkSettings::load());
+        o.width = w;
+        o.height = h;
+        r.window = std::make_unique<DesktopRunner>(*r.engine, o);
+        std::string error;
+        if (!r.window->open(error)) {
+            ADD_FAILURE() << "no window: " << error;
+            return r;
+        }
+        RaceRunner::Options ro{mode, level, 1, 1, 1, true, {}};
+        DesktopRunner* win = r.window.get();
+        ro.drive = [win, during](double seconds, const std::function<bool()>& done) {
+            if (during) during(*win);
+            win->drive(seconds, done);
+        };
+        RaceRunner runner(*r.engine, ro);
+        r.result = runner.run([](const std::string&) {});
+        return r;
+    }
+
+    static DesktopRunner::Options fixedUntil(double seconds) {
+        DesktopRunner::Options o;
+        o.fixedStep = true;
+        o.quitAfter = seconds;
+        return o;
+    }
+};
