@@ -62,12 +62,11 @@ protected:
             ADD_FAILURE() << "no window: " << error;
             return r;
         }
-        RaceRunner::Options ro{mode, level, 1, 1, 1, true, {}};
+        RaceRunner::Options ro{mode, level, 1, 1, 1, true};
         DesktopRunner* win = r.window.get();
-        ro.drive = [win, during](double seconds, const std::function<bool()>& done) {
-            if (during) during(*win);
-            win->drive(seconds, done);
-        };
+        if (during) during(*win);
+        ro.pace = [win](double& dt) { return win->pace(dt); };
+        ro.shown = [win] { win->shown(); };
         RaceRunner runner(*r.engine, ro);
         r.result = runner.run([](const std::string&) {});
         return r;

@@ -57,6 +57,8 @@ public:
     /// Whether the run should end after its main job (a time to quit or profiling was asked for).
     bool limited() const { return options_.quitAfter > 0 || options_.profileFrames > 0; }
     const Profile& profile() const { return profile_; }
+    /// Called after each frame is shown (scripted runs and tests act on the window here).
+    std::function<void(long frame)> afterFrame;
     /// Said to the player (screenshots saved, the window closed).
     std::function<void(const std::string&)> say;
 

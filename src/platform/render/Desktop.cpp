@@ -24,12 +24,12 @@ double msSince(std::chrono::steady_clock::time_point t) {
 std::unique_ptr<Desktop> Desktop::open(Engine& engine, const Options& o, std::string& error) {
     WindowOptions wo;
     // The stored size is trusted only within sane bounds: a damaged value must not open a 1-pixel window.
-    auto stored = [](const char* key, int fallback) {
+    auto stored = [](const char* key, int fallback, int least) {
         int v = PlayerPrefs::GetInt(key, fallback);
-        return v >= 320 && v <= 16384 ? v : fallback;
+        return v >= least && v <= 16384 ? v : fallback;
     };
-    wo.width = o.width.value_or(stored(WindowPrefs::width, 1280));
-    wo.height = o.height.value_or(stored(WindowPrefs::height, 720));
+    wo.width = o.width.value_or(stored(WindowPrefs::width, 1280, 320));
+    wo.height = o.height.value_or(stored(WindowPrefs::height, 720, 200));
     wo.fullscreen = o.fullscreen.value_or(PlayerPrefs::GetInt(WindowPrefs::fullscreen, 0) == 1);
     wo.vsync = o.vsync;
     std::unique_ptr<Desktop> d(new Desktop(engine));

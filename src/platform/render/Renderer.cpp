@@ -37,7 +37,7 @@ namespace eng {
 
 namespace {
 
-constexpr int kBatchTriangles = 4096;  // a big mesh is culled in pieces of about this many triangles
+constexpr int kBatchTriangles = 512;  // a big mesh is culled in pieces of this many triangles (a road: ~170 m)
 constexpr float kSkirt = 3.0f;         // m the land's chunk edges hang down
 
 struct Vertex {
@@ -250,7 +250,8 @@ bool ViewInfo::project(Vector3 w, float& px, float& py) const {
     return true;
 }
 
-Renderer::Renderer(RenderLook look) : look_(std::move(look)), gpu_(std::make_unique<Gpu>()) {
+Renderer::Renderer(RenderLook look)
+    : look_(std::move(look)), models_(std::make_unique<ModelLibrary>()), gpu_(std::make_unique<Gpu>()) {
     Gpu& g = *gpu_;
     g.world = program(shaders::worldVertex, shaders::worldFragment);
     g.sky = program(shaders::skyVertex, shaders::skyFragment);
@@ -454,20 +455,31 @@ void Renderer::collect(Engine& engine, Frame& f) {
             item.look = mat.look;
             item.color = mat.hasColor ? mat.color : renderer->color;
             item.casts = mat.look == RenderLook::Look::Plain;
+            // A model carries its own colours; the renderer's colour tints it (white unless the scene says).
             if (!filter->model.empty()) {
                 auto it = g.models.find(filter->model);
                 if (it == g.models.end()) {
                     std::unique_ptr<Gpu::Model> model;
-                    if (auto mesh = modelSource ? modelSource(filter->model) : nullptr) {
+                    // A missing or damaged file is logged once by the library, naming it; a box stands in.
+                    if (const Model* m = models_->find(filter->model)) {
                         model = std::make_unique<Gpu::Model>();
                         std::vector<Vertex> v;
-                        for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
-                            v.push_back(vertex(mesh->positions[i], i < mesh->normals.size() ? mesh->normals[i] : Vector3::up(),
-                                               i < mesh->colors.size() ? mesh->colors[i] : Color::white(), {0, 0}));
-                            model->all.box.add(mesh->positions[i]);
+                        std::vector<std::uint32_t> idx;
+                        for (const ModelPart& part : m->parts) {
+                            const auto base = static_cast<std::uint32_t>(v.size());
+                            for (std::size_t i = 0; i < part.positions.size(); ++i) {
+                                Vector3 p = part.matrix.MultiplyPoint(part.positions[i]);
+                                Vector3 n = i < part.normals.size() ? part.matrix.MultiplyVector(part.normals[i]).normalized()
+                                                                    : Vector3::up();
+                                v.push_back(vertex(p, n, i < part.colors.size() ? part.colors[i] : Color::white(), {0, 0}));
+                                model->all.box.add(p);
+                            }
+                            for (std::uint32_t k : part.indices)
+                                if (k < part.positions.size()) idx.push_back(base + k);
                         }
-                        model->buffers.make(v, mesh->indices);
-                        model->all.count = static_cast<std::uint32_t>(mesh->indices.size());
+                        model->buffers.make(v, idx);
+                        model->all.count = static_cast<std::uint32_t>(idx.size());
+                        if (model->all.box.empty()) model.reset();
                     }
                     it = g.models.emplace(filter->model, std::move(model)).first;
                 }

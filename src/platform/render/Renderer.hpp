@@ -13,6 +13,7 @@
 
 #include "platform/math/Color.hpp"
 #include "platform/render/Mat4.hpp"
+#include "platform/render/ModelLibrary.hpp"
 #include "platform/render/RenderLook.hpp"
 
 namespace eng {
@@ -41,13 +42,6 @@ struct ViewInfo {
     bool project(Vector3 world, float& px, float& py) const;
 };
 
-/// Triangles of a model, as the model library gives them (object-local, one colour per vertex).
-struct ModelMesh {
-    std::vector<Vector3> positions, normals;
-    std::vector<Color> colors;
-    std::vector<std::uint32_t> indices;
-};
-
 class Renderer {
 public:
     /// Needs the window's GL context to be current.
@@ -61,9 +55,8 @@ public:
     const ViewInfo& lastView() const { return view_; }
     bool shadows = true;
 
-    /// Where models named by a mesh filter come from: the triangles of `data/models/<name>.glb`, or null
-    /// (the renderer then draws a placeholder box). Asked once per name.
-    std::function<std::shared_ptr<const ModelMesh>(const std::string& name)> modelSource;
+    /// The models named by mesh filters (data/models/ unless a test points it elsewhere).
+    ModelLibrary& models() { return *models_; }
 
 private:
     struct Gpu;
@@ -82,6 +75,7 @@ private:
     void updateParticles(Frame& f);
 
     RenderLook look_;
+    std::unique_ptr<ModelLibrary> models_;
     std::unique_ptr<Gpu> gpu_;
     ViewInfo view_;
     std::vector<Particle> particles_;

@@ -94,7 +94,7 @@ void main() {
         } else {
             base *= 0.72 + 0.56 * detail;
             float patch = smoothstep(0.58, 0.72, noise(xz * 0.07 + 3.0));
-            base = mix(base, base * vec3(0.55, 0.48, 0.42), patch);
+            base = mix(base, base * vec3(0.72, 0.66, 0.6), patch);
             wet = patch * 0.5;
         }
     } else if (uLook == 2 || uLook == 3) {
