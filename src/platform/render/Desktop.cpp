@@ -12,6 +12,7 @@
 #include "platform/core/Paths.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/render/DevOverlay.hpp"
+#include "platform/render/UiRenderer.hpp"
 
 namespace eng {
 
@@ -42,6 +43,14 @@ std::unique_ptr<Desktop> Desktop::open(Engine& engine, const Options& o, std::st
         return nullptr;
     }
     d->overlay_ = std::make_unique<DevOverlay>(*d->window_);
+    // The screen UI over the 3D scene: the canvases' widgets, then the adverts on screen above them.
+    d->ui_ = std::make_unique<UiRenderer>();
+    d->layers_.add(ScreenLayers::kCanvases, "ui", [raw = d.get()](const ScreenFrame& f) {
+        raw->ui_->drawCanvases(f.width, f.height);
+    });
+    d->layers_.add(ScreenLayers::kAdverts, "adverts", [raw = d.get()](const ScreenFrame& f) {
+        raw->ui_->drawAdverts(f.width, f.height);
+    });
     d->finish_ = o.finishEachFrame;
     engine.audioVolume = std::clamp(PlayerPrefs::GetInt(WindowPrefs::volume, 100), 0, 100) / 100.0f;
     Application::headless = false;
@@ -59,6 +68,8 @@ Desktop::Desktop(Engine& engine) : engine_(engine) {}
 
 Desktop::~Desktop() {
     engine_.setRenderHook(nullptr);
+    layers_ = ScreenLayers{};
+    ui_.reset();
     overlay_.reset();
     renderer_.reset();
 }

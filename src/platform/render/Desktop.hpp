@@ -19,6 +19,7 @@
 namespace eng {
 
 class DevOverlay;
+class UiRenderer;
 class Engine;
 
 /// Preference keys of the window.
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<DevOverlay> overlay_;
+    std::unique_ptr<UiRenderer> ui_;
     InputCapture input_;
     ScreenLayers layers_;
     RenderStats stats_;
