@@ -25,6 +25,9 @@ protected:
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // The window's sound goes to SDL's dummy driver: no sound card on a test machine, and no sound server's
+        // own allocations read as leaks.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-desktop-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Paths.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
+#include "platform/render/AudioOutput.hpp"
 #include "platform/render/DevOverlay.hpp"
 #include "platform/render/UiRenderer.hpp"
 
@@ -43,6 +44,8 @@ std::unique_ptr<Desktop> Desktop::open(Engine& engine, const Options& o, std::st
         return nullptr;
     }
     d->overlay_ = std::make_unique<DevOverlay>(*d->window_);
+    // Sound never stops the game: with no device it plays on SDL's dummy driver, silently.
+    d->audio_ = std::make_unique<AudioOutput>();
     // The screen UI over the 3D scene: the canvases' widgets, then the adverts on screen above them.
     d->ui_ = std::make_unique<UiRenderer>();
     d->layers_.add(ScreenLayers::kCanvases, "ui", [raw = d.get()](const ScreenFrame& f) {
@@ -70,6 +73,7 @@ Desktop::~Desktop() {
     engine_.setRenderHook(nullptr);
     layers_ = ScreenLayers{};
     ui_.reset();
+    audio_.reset();
     overlay_.reset();
     renderer_.reset();
 }
@@ -138,6 +142,7 @@ void Desktop::render() {
     const int w = window_->width(), h = window_->height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     stats_ = renderer_->draw(engine_, w, h);
+    audio_->update();
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

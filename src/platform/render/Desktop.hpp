@@ -18,6 +18,7 @@
 
 namespace eng {
 
+class AudioOutput;
 class DevOverlay;
 class UiRenderer;
 class Engine;
@@ -66,6 +67,7 @@ public:
     ScreenLayers& layers() { return layers_; }
     Window& window() { return *window_; }
     Renderer& renderer() { return *renderer_; }
+    AudioOutput& audio() { return *audio_; }
     InputCapture& input() { return input_; }
     const RenderStats& stats() const { return stats_; }
     const FrameTimes& times() const { return times_; }
@@ -83,6 +85,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<DevOverlay> overlay_;
+    std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<UiRenderer> ui_;
     InputCapture input_;
     ScreenLayers layers_;

@@ -419,6 +419,34 @@ bool drawsSomething(const GameObject& o) {
 
 void Renderer::collect(Engine& engine, Frame& f) {
     Gpu& g = *gpu_;
+    // A model's parts in one buffer, uploaded the first time its name is drawn (null: it cannot load).
+    auto uploadModel = [&](const std::string& name) -> const Gpu::Model* {
+        auto found = g.models.find(name);
+        if (found != g.models.end()) return found->second.get();
+        std::unique_ptr<Gpu::Model> model;
+        // A missing or damaged file is logged once by the library, naming it; a box stands in.
+        if (const Model* m = models_->find(name)) {
+            model = std::make_unique<Gpu::Model>();
+            std::vector<Vertex> v;
+            std::vector<std::uint32_t> idx;
+            for (const ModelPart& part : m->parts) {
+                const auto base = static_cast<std::uint32_t>(v.size());
+                for (std::size_t i = 0; i < part.positions.size(); ++i) {
+                    Vector3 p = part.matrix.MultiplyPoint(part.positions[i]);
+                    Vector3 n = i < part.normals.size() ? part.matrix.MultiplyVector(part.normals[i]).normalized()
+                                                        : Vector3::up();
+                    v.push_back(vertex(p, n, i < part.colors.size() ? part.colors[i] : Color::white(), {0, 0}));
+                    model->all.box.add(p);
+                }
+                for (std::uint32_t k : part.indices)
+                    if (k < part.positions.size()) idx.push_back(base + k);
+            }
+            model->buffers.make(v, idx);
+            model->all.count = static_cast<std::uint32_t>(idx.size());
+            if (model->all.box.empty()) model.reset();
+        }
+        return g.models.emplace(name, std::move(model)).first->second.get();
+    };
     for (auto& [k, up] : g.meshes) up.seen = false;
     int nextCar = 0;
     std::vector<const Rigidbody*> bodies;
@@ -457,31 +485,30 @@ void Renderer::collect(Engine& engine, Frame& f) {
             item.casts = mat.look == RenderLook::Look::Plain;
             // A model carries its own colours; the renderer's colour tints it (white unless the scene says).
             if (!filter->model.empty()) {
+                // A body on a rig: each node of its model drawn at the bone of the same name.
+                if (!filter->bones.empty()) {
+                    const Model* whole = models_->find(filter->model);
+                    for (const Transform* bone : filter->bones) {
+                        if (!whole || !bone) continue;
+                        const std::string& node = bone->gameObject().name;
+                        bool has = false;
+                        for (const ModelNode& n : whole->nodes) has = has || n.name == node;
+                        if (!has) continue;
+                        const Gpu::Model* gm = uploadModel(filter->model + "#" + node);
+                        if (!gm) continue;
+                        Frame::Item limb = item;
+                        limb.model = Mat4::trs(bone->position(), bone->rotation(), bone->lossyScale());
+                        limb.buffers = &gm->buffers;
+                        limb.single = gm->all;
+                        limb.worldBox = limb.single.box.transformed(limb.model);
+                        f.items.push_back(limb);
+                    }
+                    continue;
+                }
                 auto it = g.models.find(filter->model);
                 if (it == g.models.end()) {
-                    std::unique_ptr<Gpu::Model> model;
-                    // A missing or damaged file is logged once by the library, naming it; a box stands in.
-                    if (const Model* m = models_->find(filter->model)) {
-                        model = std::make_unique<Gpu::Model>();
-                        std::vector<Vertex> v;
-                        std::vector<std::uint32_t> idx;
-                        for (const ModelPart& part : m->parts) {
-                            const auto base = static_cast<std::uint32_t>(v.size());
-                            for (std::size_t i = 0; i < part.positions.size(); ++i) {
-                                Vector3 p = part.matrix.MultiplyPoint(part.positions[i]);
-                                Vector3 n = i < part.normals.size() ? part.matrix.MultiplyVector(part.normals[i]).normalized()
-                                                                    : Vector3::up();
-                                v.push_back(vertex(p, n, i < part.colors.size() ? part.colors[i] : Color::white(), {0, 0}));
-                                model->all.box.add(p);
-                            }
-                            for (std::uint32_t k : part.indices)
-                                if (k < part.positions.size()) idx.push_back(base + k);
-                        }
-                        model->buffers.make(v, idx);
-                        model->all.count = static_cast<std::uint32_t>(idx.size());
-                        if (model->all.box.empty()) model.reset();
-                    }
-                    it = g.models.emplace(filter->model, std::move(model)).first;
+                    uploadModel(filter->model);
+                    it = g.models.find(filter->model);
                 }
                 if (it->second) {
                     item.buffers = &it->second->buffers;
