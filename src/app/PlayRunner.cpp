@@ -57,11 +57,13 @@ int PlayRunner::run(const PlayScript& script, const Say& say) {
         scene_ = eng::SceneManager::activeSceneName();
         loadedAt_ = engine_.clock().levelLoadTime;
         say("scene: " + scene_);
-        for (const PlayStep& st : script.steps)
-            if (!step(st)) {
+        for (const PlayStep& st : script.steps) {
+            if (!step(st) || stopped_) {
+                if (stopped_) say("play: the window was closed before the script's end");
                 status = 1;
                 break;
             }
+        }
     }
     gameSeconds = engine_.clock().unscaledTime;
     engine_.quit();
@@ -71,7 +73,16 @@ int PlayRunner::run(const PlayScript& script, const Say& say) {
 }
 
 void PlayRunner::frame() {
+    if (stopped_) return;
+    if (options_.pace) {
+        double dt = HeadlessRunner::kFrame;
+        if (!options_.pace(dt)) {
+            stopped_ = true;
+            return;
+        }
+    }
     engine_.step(HeadlessRunner::kFrame);
+    if (options_.shown) options_.shown();
     std::string now = eng::SceneManager::activeSceneName();
     // A scene loaded again (a restart, the next level) counts as a change too.
     if (now != scene_ || engine_.clock().levelLoadTime != loadedAt_) {

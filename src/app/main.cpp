@@ -221,9 +221,15 @@ int runPlay(const CommandLine& cl) {
     eng::Engine engine;
     configureServices(cl);
     eng::Debug::setEcho(true, cl.log ? eng::LogLevel::Info : eng::LogLevel::Warning);
-    if (!cl.headless) std::puts("play: no desktop window in this build yet; playing headless");
+    std::unique_ptr<DesktopRunner> window = openWindow(engine, cl, "playing the script headless instead");
     UiDumpSchedule dumps(engine, cl);
-    PlayRunner runner(engine, {cl.seed, cl.clock});
+    PlayRunner::Options po{cl.seed, cl.clock};
+    if (window) {
+        DesktopRunner* w = window.get();
+        po.pace = [w](double& dt) { return w->pace(dt); };
+        po.shown = [w] { w->shown(); };
+    }
+    PlayRunner runner(engine, po);
     int status = runner.run(*script, [](const std::string& line) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
