@@ -214,6 +214,30 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     auto frame = [&] {
         double dt = HeadlessRunner::kFrame;
         if (options_.pace && !options_.pace(dt)) return false;
+        if (player && options_.playbackPace && engine_.clock().timeScale > 0) {
+            // Watched in the window: as many whole recorded frames as the real time and the chosen speed ask
+            // for, the last of them shown; a paused replay shows its picture again until it goes on.
+            const std::vector<double>& recorded = options_.playback->frames;
+            std::size_t steps = 0;
+            for (;;) {
+                std::size_t at = std::min(player->framesPlayed(), recorded.size());
+                steps = options_.playbackPace(dt, std::span<const double>(recorded).subspan(at));
+                if (steps > 0 || !player->framesLeft()) break;
+                if (options_.redraw) options_.redraw();
+                if (options_.shown) options_.shown();
+                dt = HeadlessRunner::kFrame;
+                if (options_.pace && !options_.pace(dt)) return false;
+            }
+            if (!player->framesLeft()) return !(ranOut = true);
+            for (std::size_t i = 0; i < steps; ++i) {
+                std::optional<double> next = player->nextFrame();
+                if (!next) return !(ranOut = true);
+                engine_.step(*next);
+                if (observer) observer->observe();
+            }
+            if (options_.shown) options_.shown();
+            return true;
+        }
         if (player) {
             // A frozen game takes no recorded time; anything else plays the next recorded frame.
             if (engine_.clock().timeScale > 0) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
         /// closed, the run's time is up). `shown` runs after the frame, to put it on the screen.
         std::function<bool(double& dt)> pace;
         std::function<void()> shown;
+        /// Watching a replay in the window: how many of the upcoming recorded frames (their game-time
+        /// steps, next first) to step for the real time `pace` gave; 0 while paused, when `redraw` shows the
+        /// same picture again. Absent: one recorded frame per picture.
+        std::function<std::size_t(double realSeconds, std::span<const double> upcoming)> playbackPace;
+        std::function<void()> redraw;
     };
     struct Standing {
         int place = 0;

@@ -12,17 +12,21 @@
 #include "app/PrivateDataDir.hpp"
 #include "app/RaceRunner.hpp"
 #include "app/desktop/DesktopRunner.hpp"
+#include "platform/render/Desktop.hpp"
 #include "app/UiDumpSchedule.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/DataFile.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Paths.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/sdk/SdkRuntime.hpp"
 #include "platform/sdk/SdkSettings.hpp"
 #include "scenes/DemoScene.hpp"
 #include "scenes/GameScenes.hpp"
+#include "replay/RaceRecording.hpp"
 #include "replay/ReplayFile.hpp"
+#include "replay/ReplayPace.hpp"
 #include "state/GameConstants.hpp"
 
 // Under the sanitizers (test builds) a fault the sanitizer finds, a stack overflow included, exits with its
@@ -124,6 +128,10 @@ std::unique_ptr<DesktopRunner> openWindow(eng::Engine& engine, const CommandLine
         return nullptr;
     }
     eng::Application::headless = false;
+    // Every race finished in the window is kept among the recent replays in the data folder; a replay being
+    // watched keeps nothing (runReplay turns it off again).
+    RaceRecording::keepFinished = true;
+    RaceRecording::seed = cl.seed;
     return window;
 }
 
@@ -190,12 +198,37 @@ int runReplay(const CommandLine& cl) {
     configureServices(cl);
     quietLog(cl);
     std::unique_ptr<DesktopRunner> window = openWindow(engine, cl, "playing the replay headless instead");
+    RaceRecording::keepFinished = false;
     RaceRunner::Options o{rec.mode, rec.level, rec.bike, rec.rider, rec.seed, false};
     o.playerName = rec.playerName;
     o.playback = &rec;
     o.chart = !cl.chart.empty();
     o.camera = cl.camera;
     inWindow(o, window.get());
+    // Watched in the window: P or Space pauses, 1 to 4 pick 0.5x, 1x, 2x or 4x, Page Down and Page Up step slower and faster.
+    ReplayPace watch;
+    if (window) {
+        o.pace = [w = window.get(), &watch, held = std::vector<bool>(8, false)](double& dt) mutable {
+            if (!w->pace(dt)) return false;
+            using K = eng::KeyCode;
+            const K keys[] = {K::P, K::Space, K::Alpha1, K::Alpha2, K::Alpha3, K::Alpha4, K::PageDown, K::PageUp};
+            for (std::size_t i = 0; i < 8; ++i) {
+                const bool down = eng::Input::GetKey(keys[i]);
+                if (down && !held[i]) {
+                    if (i < 2) watch.togglePause();
+                    else if (i < 6) watch.speed = ReplayPace::kSpeeds[i - 2];
+                    else if (i == 6) watch.slower();
+                    else watch.faster();
+                }
+                held[i] = down;
+            }
+            return true;
+        };
+        o.playbackPace = [&watch](double real, std::span<const double> upcoming) {
+            return watch.framesFor(real, upcoming);
+        };
+        o.redraw = [w = window.get()] { w->desktop().redraw(); };
+    }
     RaceRunner runner(engine, o);
     RaceRunner::Result r = runner.run([&](const std::string& line) {
         if (!cl.json) std::printf("%s\n", line.c_str());
@@ -222,6 +255,7 @@ int runPlay(const CommandLine& cl) {
     configureServices(cl);
     eng::Debug::setEcho(true, cl.log ? eng::LogLevel::Info : eng::LogLevel::Warning);
     std::unique_ptr<DesktopRunner> window = openWindow(engine, cl, "playing the script headless instead");
+    RaceRecording::keepFinished = false;  // a script's races are checks, not the player's to keep
     UiDumpSchedule dumps(engine, cl);
     PlayRunner::Options po{cl.seed, cl.clock};
     if (window) {

@@ -57,6 +57,8 @@ public:
     bool pumpEvents();
     /// Shows the frame the engine just drew (call after `Engine::step`).
     void present();
+    /// Draws the engine's current state again without stepping it (a paused replay), for `present`.
+    void redraw() { render(); }
     /// The frame the engine just drew, read back (between `Engine::step` and `present`).
     Pixels capture() const;
     /// Asks for the next presented frame to be saved at `file`.
