@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <utility>
+#include <cmath>
 #include <cstdio>
 
 #include "ads/AdCalls.hpp"
@@ -162,7 +164,7 @@ struct RaceRunner::Watch {
     }
 };
 
-RaceRunner::RaceRunner(eng::Engine& engine, Options options) : options_(options), engine_(engine) {}
+RaceRunner::RaceRunner(eng::Engine& engine, Options options) : options_(std::move(options)), engine_(engine) {}
 
 void RaceRunner::setUp() {
     // The choices the menus would have made, and the name the main menu stores for the player.
@@ -278,7 +280,7 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     say("countdown: 3, 2, 1 ...");
     // Whole frames only, so the count (and with it the run) depends on nothing but the inputs.
     const double cap = LevelTable::get().timeLimit(options_.level) + kGrace + kRunOn;
-    const long frames = static_cast<long>(cap / HeadlessRunner::kFrame + 0.5);
+    const long frames = std::lround(cap / HeadlessRunner::kFrame);
     for (long n = 0; n < frames && !engine_.quitting(); ++n) {
         if (w.poll()) break;
         if (options_.beforeFrame) options_.beforeFrame(n);

@@ -210,7 +210,9 @@ std::vector<Vector3> Autopilot::racingLine(const std::vector<Vector3>& centre, f
         const Vector3 a = centre[i], b = centre[i + 1];
         const float len = flat(b - a).magnitude();
         float at = spacing - carry;
-        for (; at < len; at += spacing) c.push_back(a + (b - a) * (at / len));
+        // A float counter on purpose: the step carries over from segment to segment, and the races are tuned on
+        // exactly these points (an integer count would move them by rounding).
+        for (; at < len; at += spacing) c.push_back(a + (b - a) * (at / len));  // NOLINT(clang-analyzer-security.FloatLoopCounter)
         carry = len - (at - spacing);
     }
     if (flat(c.back() - centre.back()).magnitude() > 0.25f * spacing)

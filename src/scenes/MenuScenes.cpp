@@ -299,7 +299,8 @@ void MenuScenes::levelSelection(Scene& s) {
     // Sixteen levels in two rows of eight; each lock is a badge in its button's corner.
     GameObject& grid = m.widget("Level Grid", nullptr, at(0.5f, 0.5f, 0, 0, 1160, 340));
     for (int n = 1; n <= 16; ++n) {
-        float col = static_cast<float>((n - 1) % 8), row = static_cast<float>((n - 1) / 8);
+        const int column = (n - 1) % 8, line = (n - 1) / 8;  // eight levels a row
+        float col = static_cast<float>(column), row = static_cast<float>(line);
         GameObject& b = m.button(grid, "Level " + std::to_string(n), [&levels, n] { levels.selectLevel(n); },
                                  at(0.5f, 0.5f, -490 + 140 * col, 80 - 160 * row, 120, 120), std::to_string(n));
         GameObject& lock = m.widget("Lock", &b, at(1, 1, -4, -4, 44, 44));

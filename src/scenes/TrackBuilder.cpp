@@ -257,13 +257,13 @@ void TrackBuilder::buildFeatures(TrackObjects& out, const TrackData& data, const
 }
 
 void TrackBuilder::buildHeavy(GameObject& root, const TrackData& data, const TrackRoad& road,
-                              std::shared_ptr<const TrackTerrain> terrain) {
+                              const std::shared_ptr<const TrackTerrain>& terrain) {
     buildLand(root, data, *terrain);
     buildWalls(root, data, *terrain);
     buildSurfaces(root, data, road);
     settlePonds(root, data, road, *terrain);
     buildScenery(root, data, road, *terrain);
-    buildDrivableArea(root, data, std::move(terrain));
+    buildDrivableArea(root, data, terrain);
 }
 
 void TrackBuilder::buildLand(GameObject& root, const TrackData& data, const TrackTerrain& terrain) {

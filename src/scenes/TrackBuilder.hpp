@@ -40,7 +40,7 @@ public:
     static TrackObjects buildLight(eng::GameObject& levelRoot, const TrackData& data);
     /// Builds the land, road surfaces, walls and the drivable area under `levelRoot`.
     static void buildHeavy(eng::GameObject& levelRoot, const TrackData& data, const TrackRoad& road,
-                           std::shared_ptr<const TrackTerrain> terrain);
+                           const std::shared_ptr<const TrackTerrain>& terrain);
     /// Loads all sixteen tracks and builds each under a new inactive root ("Track 00", ...).
     static std::vector<TrackObjects> buildAll(eng::Scene& scene, eng::Transform* parent = nullptr);
 

@@ -15,7 +15,8 @@ Text& UiLook::apply(Text& text, const Font& font) {
 }
 
 void UiLook::styleButton(Scene& scene, GameObject& button, const std::string& label, bool primary) {
-    Image& plate = button.GetComponent<Image>() ? *button.GetComponent<Image>() : button.AddComponent<Image>();
+    Image* existing = button.GetComponent<Image>();
+    Image& plate = existing ? *existing : button.AddComponent<Image>();
     plate.sprite = kButtonShape;
     plate.color = primary ? kPrimary : kSecondary;
     plate.cornerRadius = 14;

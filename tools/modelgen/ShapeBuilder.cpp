@@ -120,7 +120,9 @@ void ShapeBuilder::lump(Vector3 centre, Vector3 r, int seed, Color c) {
             if (y < -r.y * 0.35f) y = -r.y * 0.35f;  // sits flat on the ground
             pts.push_back(centre + Vector3{r.x * std::cos(lat) * std::cos(lon) * k, y, r.z * std::cos(lat) * std::sin(lon) * k});
         }
-    auto at = [&](int i, int j) { return pts[static_cast<std::size_t>(i * segments + (j % segments))]; };
+    auto at = [&](int i, int j) {
+        return pts[static_cast<std::size_t>(i) * static_cast<std::size_t>(segments) + static_cast<std::size_t>(j % segments)];
+    };
     for (int i = 0; i < rings; ++i)
         for (int j = 0; j < segments; ++j) {
             const Color shade = Color::Lerp(c, Color{c.r * 0.8f, c.g * 0.8f, c.b * 0.8f}, rnd());

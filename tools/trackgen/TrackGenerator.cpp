@@ -166,7 +166,7 @@ TrackGenerator::End TrackGenerator::endOf(const TrackData::Piece& p, const End& 
 
 std::vector<TrackGenerator::Point> TrackGenerator::sample(const TrackData::Piece& p, const End& e) const {
     std::vector<Point> out;
-    for (float u = kStep; u <= p.length + 1e-3f; u += kStep) {
+    for (float u = kStep; u <= p.length + 1e-3f; u += kStep) {  // NOLINT(clang-analyzer-security.FloatLoopCounter): the tracks were generated with this stepping; counting in integers would move every generated track by rounding
         TrackData::Piece part = p;
         part.length = u;
         End at = endOf(part, e);
@@ -289,8 +289,8 @@ bool TrackGenerator::profileFits(const TrackData& t) const {
     TrackRoad road(flat);
     for (float s = 0; s + 1 < road.length(); s += 1.0f)
         if (std::fabs(road.baseHeight(s + 1) - road.baseHeight(s)) > kMaxGrade) return false;
-    for (float a = 0; a < road.length(); a += 8.0f)
-        for (float b = a + 200.0f; b < road.length(); b += 8.0f) {
+    for (float a = 0; a < road.length(); a += 8.0f)  // NOLINT(clang-analyzer-security.FloatLoopCounter): the tracks were generated with this stepping; counting in integers would move every generated track by rounding
+        for (float b = a + 200.0f; b < road.length(); b += 8.0f) {  // NOLINT(clang-analyzer-security.FloatLoopCounter): the tracks were generated with this stepping; counting in integers would move every generated track by rounding
             eng::Vector3 pa = road.centre(a), pb = road.centre(b);
             float d = std::hypot(pa.x - pb.x, pa.z - pb.z);
             if (d < 160.0f && std::fabs(pa.y - pb.y) > 0.2f * (d - 20.0f)) return false;
@@ -308,7 +308,7 @@ void TrackGenerator::placeJumps(TrackData& t) {
         if (p.radius == 0.0f && p.length >= 100.0f && s > 300.0f && s + p.length < finish_ - 150.0f) {
             float at = std::round(s + 30.0f);
             bool level = true;
-            for (float u = at; u < at + 40.0f; u += 2.0f)
+            for (float u = at; u < at + 40.0f; u += 2.0f)  // NOLINT(clang-analyzer-security.FloatLoopCounter): the tracks were generated with this stepping; counting in integers would move every generated track by rounding
                 level = level && std::fabs(road.baseHeight(u + 2) - road.baseHeight(u)) < 0.12f;
             if (level) candidates.push_back(at);
         }
@@ -451,7 +451,7 @@ void TrackGenerator::placeScenery(TrackData& t, std::uint64_t seed) {
         if (clear(at, side * (verge + 2.0f), 1.0f)) add(sign, sign, at, side * (verge + 2.0f), road.heading(at) + 180.0f, 1.0f);
     }
     const float length = t.roadLength();
-    for (float at = 15.0f; at < length - 5.0f; at += pick(22, 38)) {
+    for (float at = 15.0f; at < length - 5.0f; at += pick(22, 38)) {  // NOLINT(clang-analyzer-security.FloatLoopCounter): the tracks were generated with this stepping; counting in integers would move every generated track by rounding
         for (float side : {-1.0f, 1.0f}) {
             if (next() < 0.25) continue;
             const double roll = next();

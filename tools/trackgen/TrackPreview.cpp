@@ -47,11 +47,11 @@ bool TrackPreview::write(const TrackData& track, const std::filesystem::path& fi
         for (int dz = -size; dz <= size; ++dz)
             for (int dx = -size; dx <= size; ++dx) pic.set(cx + dx, cz + dz, col);
     };
-    for (float s = 0; s < road.length(); s += 1.0f) dot(road.centre(s), {60, 45, 35}, 1);
+    for (int m = 0; static_cast<float>(m) < road.length(); ++m) dot(road.centre(static_cast<float>(m)), {60, 45, 35}, 1);
     for (const auto& z : track.brakeZones)
-        for (float s = z.from; s < z.to; s += 1.0f) dot(road.centre(s), {220, 40, 30}, 1);
+        for (int m = 0; z.from + static_cast<float>(m) < z.to; ++m) dot(road.centre(z.from + static_cast<float>(m)), {220, 40, 30}, 1);
     for (const auto& j : track.jumps)
-        for (float s = j.at; s < j.end(); s += 1.0f) dot(road.centre(s), {250, 220, 40}, 2);
+        for (int m = 0; j.at + static_cast<float>(m) < j.end(); ++m) dot(road.centre(j.at + static_cast<float>(m)), {250, 220, 40}, 2);
     for (const auto& d : track.deadlyZones) dot(road.point(d.at, d.offset), {40, 90, 230}, static_cast<int>(d.radius / land.cell()) + 1);
     for (float s : track.checkpoints.at) dot(road.centre(s), {40, 220, 230}, 3);
     for (float s : track.markers.at) dot(road.centre(s), {230, 60, 230}, 3);
