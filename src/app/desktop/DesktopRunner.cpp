@@ -1,5 +1,6 @@
 #include "app/desktop/DesktopRunner.hpp"
 
+#include <cmath>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -148,7 +149,7 @@ void DesktopRunner::shown() {
 
 void DesktopRunner::drive(double seconds) {
     // The same whole number of frames as the headless runner, when the step is fixed.
-    const long frames = static_cast<long>(seconds / HeadlessRunner::kFrame + 0.5);
+    const long frames = std::lround(seconds / HeadlessRunner::kFrame);
     const double until = engine_.clock().unscaledTime + seconds;
     for (long n = 0; options_.fixedStep ? n < frames : engine_.clock().unscaledTime < until; ++n) {
         double dt = HeadlessRunner::kFrame;

@@ -11,8 +11,8 @@ namespace eng {
 struct Mat4 {
     std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-    float& at(int row, int col) { return m[static_cast<std::size_t>(col * 4 + row)]; }
-    float at(int row, int col) const { return m[static_cast<std::size_t>(col * 4 + row)]; }
+    float& at(int row, int col) { return m[static_cast<std::size_t>(col) * 4 + static_cast<std::size_t>(row)]; }
+    float at(int row, int col) const { return m[static_cast<std::size_t>(col) * 4 + static_cast<std::size_t>(row)]; }
     const float* data() const { return m.data(); }
 
     Mat4 operator*(const Mat4& b) const {
@@ -81,7 +81,7 @@ struct Frustum {
     explicit Frustum(const Mat4& vp) {
         for (int i = 0; i < 3; ++i)
             for (int sign = -1; sign <= 1; sign += 2) {
-                auto& p = planes[static_cast<std::size_t>(i * 2 + (sign + 1) / 2)];
+                auto& p = planes[static_cast<std::size_t>(i) * 2 + static_cast<std::size_t>((sign + 1) / 2)];
                 for (int c = 0; c < 4; ++c) p[static_cast<std::size_t>(c)] = vp.at(3, c) + sign * vp.at(i, c);
             }
     }

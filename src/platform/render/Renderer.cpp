@@ -47,7 +47,7 @@ struct Vertex {
     float uv[2];
 };
 
-std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 Vertex vertex(Vector3 p, Vector3 n, Color c, Vector2 uv) {
     return {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}, {uv.x, uv.y}};
@@ -402,7 +402,7 @@ void uploadMesh(const Mesh& m, Renderer* /*unused*/, auto& up, bool land, const 
 Color racerColor(const GameObject& o, const RenderLook& look, int& nextCar) {
     if (o.CompareTag("Player")) return look.racerColors[0];
     int n = static_cast<int>(look.racerColors.size());
-    return n > 1 ? look.racerColors[static_cast<std::size_t>(1 + (nextCar++) % (n - 1))] : look.racerColors[0];
+    return n > 1 ? look.racerColors[1 + static_cast<std::size_t>((nextCar++) % (n - 1))] : look.racerColors[0];
 }
 
 bool drawsSomething(const GameObject& o) {
