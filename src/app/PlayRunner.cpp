@@ -4,6 +4,7 @@
 // those frames. A press is followed by one frame (its scene change, if any, takes effect at the end of
 // it, and a new scene gets its first frame at once); the back key is held for one frame and released in the next, where the menu hears the release.
 
+#include <utility>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -33,7 +34,7 @@ constexpr double kRaceGrace = 30;  // s past the time limit before a race counts
 bool shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
 }  // namespace
 
-PlayRunner::PlayRunner(eng::Engine& engine, Options options) : engine_(engine), options_(options) {}
+PlayRunner::PlayRunner(eng::Engine& engine, Options options) : engine_(engine), options_(std::move(options)) {}
 
 int PlayRunner::run(const PlayScript& script, const Say& say) {
     const auto wall0 = std::chrono::steady_clock::now();
