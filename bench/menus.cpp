@@ -18,6 +18,7 @@
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Paths.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/kits/DailyRewards.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/sdk/AnalyticsService.hpp"
@@ -31,18 +32,8 @@ const char* const kMenus[] = {"Splash",         "MainMenu",           "ModeSelec
 
 class FirstRun {
 public:
-    FirstRun() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder for the data");
-        dir_ = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir_.c_str(), 1);
-        reset();
-    }
-    ~FirstRun() {
-        reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    FirstRun() { reset(); }
+    ~FirstRun() { reset(); }
 
 private:
     static void reset() {
@@ -51,7 +42,7 @@ private:
         GameConstants::resetToInitial();
         eng::DailyRewards::offeredThisRun = false;
     }
-    std::filesystem::path dir_;
+    eng::PrivateDataDir dir_{"bench"};
 };
 
 void BM_LoadMenuScene(benchmark::State& state) {

@@ -18,6 +18,7 @@
 #include "platform/core/Application.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/sdk/AnalyticsService.hpp"
 #include "platform/sdk/SdkRuntime.hpp"
@@ -33,18 +34,8 @@ constexpr int kMode = 1, kLevel = 8;
 /// A fresh data folder for one run, removed afterwards, with the stored state and constants reset.
 class FirstRun {
 public:
-    FirstRun() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder for the data");
-        dir_ = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir_.c_str(), 1);
-        reset();
-    }
-    ~FirstRun() {
-        reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    FirstRun() { reset(); }
+    ~FirstRun() { reset(); }
 
 private:
     static void reset() {
@@ -52,7 +43,7 @@ private:
         eng::AnalyticsService::reset();
         GameConstants::resetToInitial();
     }
-    std::filesystem::path dir_;
+    eng::PrivateDataDir dir_{"bench"};
 };
 
 double peakRssMb() {

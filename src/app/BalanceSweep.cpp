@@ -16,6 +16,7 @@
 #include "app/RaceRunner.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/sdk/AnalyticsService.hpp"
 #include "platform/sdk/SdkRuntime.hpp"
@@ -80,12 +81,7 @@ std::vector<BalanceSweep::Case> BalanceSweep::reducedTable(float defaultSkill) {
 }
 
 BalanceSweep::Outcome BalanceSweep::race(const Case& c) {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "mudsnow-balance-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder for a race's data");
-    const char* before = std::getenv("MUDSNOW_DATA_DIR");
-    const std::string kept = before ? before : "";
-    setenv("MUDSNOW_DATA_DIR", pattern.c_str(), 1);
+    eng::PrivateDataDir data("balance");
     resetGame();
 
     Outcome o;
@@ -110,12 +106,6 @@ BalanceSweep::Outcome BalanceSweep::race(const Case& c) {
     std::sort(o.opponentSeconds.begin(), o.opponentSeconds.end());
 
     resetGame();
-    std::error_code ec;
-    fs::remove_all(pattern, ec);
-    if (before)
-        setenv("MUDSNOW_DATA_DIR", kept.c_str(), 1);
-    else
-        unsetenv("MUDSNOW_DATA_DIR");
     return o;
 }
 

@@ -9,7 +9,7 @@
 #include "app/HeadlessRunner.hpp"
 #include "app/PlayRunner.hpp"
 #include "app/PlayScript.hpp"
-#include "app/PrivateDataDir.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "app/RaceRunner.hpp"
 #include "app/desktop/DesktopRunner.hpp"
 #include "platform/render/Desktop.hpp"
@@ -193,7 +193,7 @@ int runReplay(const CommandLine& cl) {
     }
     // A replay is watched, not raced: it runs against a save of its own, so it pays no coins and unlocks
     // nothing in the player's.
-    PrivateDataDir scratch;
+    eng::PrivateDataDir scratch("replay");
     eng::Engine engine;
     configureServices(cl);
     quietLog(cl);

@@ -14,6 +14,7 @@
 #include "ads/VorlixAdHandler.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/sdk/AnalyticsLog.hpp"
 #include "platform/sdk/AnalyticsService.hpp"
 #include "platform/sdk/SdkRuntime.hpp"
@@ -22,10 +23,6 @@
 class AdsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-ads-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
         eng::Debug::clear();
         eng::AnalyticsService::reset();
         GameConstants::resetToInitial();
@@ -41,8 +38,6 @@ protected:
     }
     void TearDown() override {
         eng::AnalyticsService::reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     /// Changes the networks' behaviour through the command-line form.
@@ -76,5 +71,6 @@ protected:
     eng::Engine engine;
     eng::SdkRuntime* rt = nullptr;
     AdSettings settings;
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"ads"};
+    std::filesystem::path dir = data.path();
 };

@@ -5,6 +5,7 @@
 
 #include "app/RaceRunner.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/sdk/AnalyticsLog.hpp"
 #include "platform/sdk/AnalyticsService.hpp"
@@ -18,20 +19,13 @@ namespace {
 // Whole headless races with the autopilot, each in a fresh data folder and a fresh engine.
 class RaceRunnerTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"runner"};
+    std::filesystem::path dir = data.path();
 
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-runner-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
-    }
     void TearDown() override {
         eng::PlayerPrefs::close();
         eng::AnalyticsService::reset();
         GameConstants::resetToInitial();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     RaceRunner::Result race(int mode, int level, std::uint64_t seed, std::vector<std::string>* lines = nullptr,
                             const std::string& camera = "") {

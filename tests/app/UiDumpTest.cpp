@@ -11,6 +11,7 @@
 #include "app/UiDumpSchedule.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/sdk/AnalyticsService.hpp"
 #include "state/GameConstants.hpp"
@@ -19,12 +20,9 @@ namespace {
 
 class UiDumpTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"uidump"};
+    std::filesystem::path dir = data.path();
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-uidump-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
         eng::PlayerPrefs::close();
         eng::AnalyticsService::reset();
         GameConstants::resetToInitial();
@@ -35,8 +33,6 @@ protected:
         GameConstants::resetToInitial();
         eng::Screen::width = 1280;
         eng::Screen::height = 720;
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "combat/Obstacles.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
@@ -27,17 +28,14 @@ protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     eng::Engine engine;
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"combat"};
+    std::filesystem::path dir = data.path();
     std::function<void(eng::Scene&)> build;  ///< what a test puts in the scene
     GamePlayManager* gpm = nullptr;
     LevelManager* lm = nullptr;
     eng::GameObject* player = nullptr;  ///< a box tagged "Player" with a body
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-combat-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
         eng::PlayerPrefs::close();
         eng::Debug::clear();
         GameConstants::resetToInitial();
@@ -59,8 +57,6 @@ protected:
     void TearDown() override {
         eng::PlayerPrefs::close();
         GameConstants::resetToInitial();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     void start() {

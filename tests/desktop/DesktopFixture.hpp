@@ -11,6 +11,7 @@
 #include "app/desktop/DesktopRunner.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/render/Desktop.hpp"
 #include "platform/render/Screenshot.hpp"
@@ -21,23 +22,18 @@
 
 class DesktopTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"desktop"};
+    std::filesystem::path dir = data.path();
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         // The window's sound goes to SDL's dummy driver: no sound card on a test machine, and no sound server's
         // own allocations read as leaks.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-desktop-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
         fresh();
     }
     void TearDown() override {
         fresh();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     static void fresh() {
         eng::PlayerPrefs::close();

@@ -13,6 +13,7 @@
 #include "platform/core/Application.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/core/SceneManager.hpp"
 #include "platform/kits/DailyRewards.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
@@ -29,10 +30,6 @@ protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-menus-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
         eng::PlayerPrefs::close();
         eng::Debug::clear();
         eng::AnalyticsService::reset();
@@ -52,8 +49,6 @@ protected:
         eng::AnalyticsService::reset();
         eng::PlayerPrefs::close();
         GameConstants::resetToInitial();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     /// Loads a scene and runs its first frame (its start step).
@@ -92,5 +87,6 @@ protected:
     static bool fullScreenAdvert() { return eng::SdkRuntime::get().onScreen().has_value(); }
 
     eng::Engine engine;
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"menus"};
+    std::filesystem::path dir = data.path();
 };

@@ -6,6 +6,7 @@
 #include "bike/BikeCamera.hpp"
 #include "opponents/Drovak_CarControllerV3.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiDriver.hpp"
@@ -24,15 +25,12 @@ namespace {
 class GamePlaySceneTest : public ::testing::Test {
 protected:
     eng::Engine engine;
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"gameplay"};
+    std::filesystem::path dir = data.path();
     GamePlayManager* gpm = nullptr;
     LevelManager* lm = nullptr;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-gameplay-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
         eng::PlayerPrefs::close();
         GameConstants::resetToInitial();
         GameScenes::registerAll(engine);
@@ -40,8 +38,6 @@ protected:
     void TearDown() override {
         eng::PlayerPrefs::close();
         GameConstants::resetToInitial();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     void load(int mode, int level, int bike = 1, int rider = 1) {
         GameConstants::activePlayer = rider;

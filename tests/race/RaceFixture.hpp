@@ -17,6 +17,7 @@
 #include "opponents/Drovak_CarControllerV3.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/kits/ConstantMotion.hpp"
 #include "platform/media/Animator.hpp"
 #include "platform/media/AudioSource.hpp"
@@ -35,7 +36,8 @@ protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     eng::Engine engine;
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"race"};
+    std::filesystem::path dir = data.path();
 
     GamePlayManager* gpm = nullptr;
     LevelManager* lm = nullptr;
@@ -50,10 +52,6 @@ protected:
     std::function<void(eng::Scene&)> extra;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-race-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
         eng::PlayerPrefs::close();
         eng::Debug::clear();
         GameConstants::resetToInitial();
@@ -68,8 +66,6 @@ protected:
         eng::AnalyticsService::reset();
         eng::PlayerPrefs::close();
         GameConstants::resetToInitial();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     /// Loads the race scene and runs its first frame (the start step).

@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Object.hpp"
 #include "platform/core/Paths.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
@@ -28,19 +29,12 @@ namespace {
 
 class GhostTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"ghost"};
+    std::filesystem::path dir = data.path();
 
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-ghost-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
-    }
     void TearDown() override {
         RaceRecording::keepFinished = false;
         fresh();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     static void fresh() {
         eng::PlayerPrefs::close();

@@ -12,6 +12,7 @@
 #include "bike/BikeCamera.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/sdk/AnalyticsService.hpp"
 #include "platform/sdk/SdkRuntime.hpp"
@@ -24,18 +25,11 @@ namespace {
 // Whole headless races, each in a fresh engine and game state, recorded and then played back.
 class ReplayRaceTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"replay"};
+    std::filesystem::path dir = data.path();
 
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-replay-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
-    }
     void TearDown() override {
         fresh();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     static void fresh() {
         eng::PlayerPrefs::close();

@@ -6,6 +6,7 @@
 #include "bike/BikeControl.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/sdk/AdOverlay.hpp"
@@ -27,14 +28,11 @@ namespace {
 class GamePlayLayoutTest : public ::testing::Test {
 protected:
     Engine engine;
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"layout"};
+    std::filesystem::path dir = data.path();
     GamePlayManager* gpm = nullptr;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-layout-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
         PlayerPrefs::close();
         GameConstants::resetToInitial();
         GameScenes::registerAll(engine);
@@ -51,8 +49,6 @@ protected:
         screen(1280, 720);
         PlayerPrefs::close();
         GameConstants::resetToInitial();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     static void screen(int w, int h) {
         Screen::width = w;

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Object.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/core/Transform.hpp"
 #include "platform/media/Animator.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -35,14 +36,11 @@ namespace {
 class TrackPropsTest : public ::testing::Test {
 protected:
     Engine engine;
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"props"};
+    std::filesystem::path dir = data.path();
     GamePlayManager* gpm = nullptr;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-props-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
         PlayerPrefs::close();
         GameConstants::resetToInitial();
         GameScenes::registerAll(engine);
@@ -50,8 +48,6 @@ protected:
     void TearDown() override {
         PlayerPrefs::close();
         GameConstants::resetToInitial();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     void load(int level) {
         GameConstants::activeMode = 1;

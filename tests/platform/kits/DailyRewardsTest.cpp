@@ -5,6 +5,7 @@
 
 #include "platform/core/DataFile.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/kits/DailyRewards.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/ui/Text.hpp"
@@ -17,16 +18,13 @@ constexpr double kDay = 24 * 3600;
 
 struct DailyRewardsTest : ::testing::Test {
     Engine engine;
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"daily"};
+    std::filesystem::path dir = data.path();
     double now = 2.0e9;
     DailyRewards* kit = nullptr;
     std::vector<int> paid;  ///< days the claim event named
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-daily-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
         PlayerPrefs::close();
         DailyRewards::clock = [this] { return now; };
         engine.registerScene("Menu", [this](Scene& s) {
@@ -43,8 +41,6 @@ struct DailyRewardsTest : ::testing::Test {
     void TearDown() override {
         DailyRewards::clock = &DailyRewards::systemClock;
         PlayerPrefs::close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     /// A new start of the scene (the record lives in the store), listening to the claim event.
     void relaunch() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Debug.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 
 inline void writeFile(const std::filesystem::path& p, const std::string& bytes) {
@@ -17,19 +18,14 @@ inline void writeFile(const std::filesystem::path& p, const std::string& bytes) 
 class PrefsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-prefs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
         eng::PlayerPrefs::close();
         eng::Debug::clear();
     }
     void TearDown() override {
         eng::PlayerPrefs::close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     std::filesystem::path db() const { return dir / "prefs.db"; }
 
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"prefs"};
+    std::filesystem::path dir = data.path();
 };

@@ -10,6 +10,7 @@
 #include "bike/BikeControl.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/media/MeshFilter.hpp"
 #include "platform/media/MeshRenderer.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
@@ -31,13 +32,10 @@ namespace {
 class SceneModelsTest : public ::testing::Test {
 protected:
     Engine engine;
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"models-scene"};
+    std::filesystem::path dir = data.path();
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-models-scene-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
         PlayerPrefs::close();
         GameConstants::resetToInitial();
         GameScenes::registerAll(engine);
@@ -48,8 +46,6 @@ protected:
         Application::headless = true;
         PlayerPrefs::close();
         GameConstants::resetToInitial();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

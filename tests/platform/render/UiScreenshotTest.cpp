@@ -15,6 +15,7 @@
 #include "platform/core/Application.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/render/UiRenderer.hpp"
 #include "platform/sdk/AnalyticsService.hpp"
@@ -141,12 +142,9 @@ struct Picture {
 
 class UiScreenshotTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"shot"};
+    std::filesystem::path dir = data.path();
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-shot-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
         PlayerPrefs::close();
         AnalyticsService::reset();
         GameConstants::resetToInitial();
@@ -157,8 +155,6 @@ protected:
         GameConstants::resetToInitial();
         Screen::width = 1280;
         Screen::height = 720;
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     static Picture shoot(Gpu& gpu, UiRenderer& ui, int w, int h) {
         Screen::width = w;

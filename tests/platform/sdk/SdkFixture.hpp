@@ -10,6 +10,7 @@
 
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/PrivateDataDir.hpp"
 #include "platform/sdk/AnalyticsService.hpp"
 #include "platform/sdk/SdkRuntime.hpp"
 
@@ -22,10 +23,6 @@ protected:
     }
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mudsnow-sdk-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        setenv("MUDSNOW_DATA_DIR", dir.c_str(), 1);
         eng::Debug::clear();
         eng::AnalyticsService::reset();
         rt = &eng::SdkRuntime::get();
@@ -33,8 +30,6 @@ protected:
     }
     void TearDown() override {
         eng::AnalyticsService::reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     /// Changes the behaviour through the command-line form, as a tester would.
     void with(const std::string& flag) { rt->configure(rt->settings().withOverrides(flag)); }
@@ -44,5 +39,6 @@ protected:
     static constexpr double kFrame = 0.05;
     eng::Engine engine;
     eng::SdkRuntime* rt = nullptr;
-    std::filesystem::path dir;
+    eng::PrivateDataDir data{"sdk"};
+    std::filesystem::path dir = data.path();
 };
