@@ -150,9 +150,23 @@ void gauges(Scene& s, GameObject& canvas, BikeCamera& cam) {
         TextAnchor::MiddleLeft;
 }
 
+}  // namespace
+
+GameObject& GamePlayHud::messageStrip(Scene& s, const std::string& name, GameObject& canvas, bool active) {
+    GameObject& strip = placed(s, name, &canvas, kTop, {0, -UiLook::kStripTop}, UiLook::kStripSize, active);
+    Image& card = strip.AddComponent<Image>();
+    card.sprite = UiLook::kCard;
+    card.color = UiLook::kPanel;
+    card.cornerRadius = 18;
+    return strip;
+}
+
+namespace {
+
 void countdown(Scene& s, GameObject& root, LevelManager& lm) {
     // The digits sit in the frame, so hiding the frame at the start hides whichever digit is still up.
-    GameObject& frame = placed(s, "Countdown", &root, kCentre, {0, 60}, {260, 260}, false);
+    // Below the middle, clear of the message strip above it, so the objective stays readable meanwhile.
+    GameObject& frame = placed(s, "Countdown", &root, kCentre, {0, -100}, {200, 200}, false);
     Image& ring = frame.AddComponent<Image>();
     ring.sprite = UiLook::kRound;
     ring.color = UiLook::kPanel;
@@ -237,15 +251,13 @@ GamePlayHud::Made GamePlayHud::build(Scene& s, GamePlayManager& gpm, LevelManage
     GameObject& overlay = make(s, "Overlay", nullptr);
     overlay.AddComponent<Canvas>().sortingOrder = UiLook::kOverlayOrder;
     countdown(s, overlay, lm);
-    GameObject& tutorial = placed(s, "Tutorial", &overlay, kCentre, {0, -60}, {680, 200});
-    Image& card = tutorial.AddComponent<Image>();
-    card.sprite = UiLook::kCard;
-    card.color = UiLook::kPanel;
-    card.cornerRadius = 18;
-    GameObject& hint = placed(s, "Hint", &tutorial, kTop, {0, -16}, {620, 90});
-    UiLook::apply(hint.AddComponent<Text>(), UiLook::kBody).text =
-        "Hold the right pedal to ride, tilt with the arrows, boost when the bar is full";
-    GameObject& gotIt = placed(s, "Got It", &tutorial, kBottom, {0, 16}, {240, 64});
+    // The tutorial takes the message strip once the objective dialog is closed (it starts hidden).
+    GameObject& tutorial = messageStrip(s, "Tutorial", overlay, false);
+    GameObject& hint = placed(s, "Hint", &tutorial, kLeft, {20, 0}, {UiLook::kStripSize.x - 220, UiLook::kStripSize.y - 16});
+    Text& hintText = UiLook::apply(hint.AddComponent<Text>(), UiLook::kSmall);
+    hintText.text = "Hold the right pedal to ride, tilt with the arrows, boost when the bar is full";
+    hintText.alignment = TextAnchor::MiddleLeft;
+    GameObject& gotIt = placed(s, "Got It", &tutorial, kRight, {-20, 0}, {170, 64});
     UiLook::styleButton(s, gotIt, "Got It", true);
     gotIt.AddComponent<Button>().onClick.push_back([&gpm] { gpm.tutorail1End(); });
     gpm.tutorial1 = &tutorial;

@@ -296,27 +296,33 @@ private:
     }
 
     /// The objective dialog over the race, up from the start until the player closes it: a canvas of its
-    /// own above the HUD and below the result panels, with a card in the upper middle.
+    /// own above the HUD and below the result panels, in the message strip. Closing it brings up the
+    /// tutorial in the same strip, so the two never stand over each other.
     void objective() {
         GameObject& dialog = make(s, "Objective Dialog");
         dialog.AddComponent<Canvas>().sortingOrder = UiLook::kOverlayOrder + 1;
         dialog.AddComponent<RectTransform>();
         DialogScript& d = dialog.AddComponent<DialogScript>();
-        GameObject& card = make(s, "Dialog Box", &dialog);
-        card.AddComponent<RectTransform>().Place({0.5f, 1}, {0, -120}, {720, 200});
-        card.AddComponent<Image>().sprite = "objective_dialog";
+        GameObject& card = GamePlayHud::messageStrip(s, "Dialog Box", dialog, true);
         card.AddComponent<Animator>();
         GameObject& line = make(s, "Objective", &card);
-        line.AddComponent<RectTransform>().Place({0.5f, 1}, {0, -24}, {660, 90});
-        d.dialogText = &line.AddComponent<Text>();
+        line.AddComponent<RectTransform>().Place({0, 0.5f}, {20, 0},
+                                                 {UiLook::kStripSize.x - 200, UiLook::kStripSize.y - 16});
+        Text& objectiveText = UiLook::apply(line.AddComponent<Text>(), UiLook::kBody);
+        objectiveText.alignment = TextAnchor::MiddleLeft;
+        // Levels without an objective of their own keep this one.
+        objectiveText.text = "Finish in the top three before the time runs out!";
+        d.dialogText = &objectiveText;
         d.mainCanvas = made.gpm->mainCanvas;
         GameObject& ok = make(s, "OK", &card);
-        ok.AddComponent<RectTransform>().Place({0.5f, 0}, {0, 20}, {200, 64});
-        ok.AddComponent<Image>().sprite = "OK";
-        GameObject& label = make(s, "Label", &ok);
-        label.AddComponent<RectTransform>().Stretch();
-        label.AddComponent<Text>().text = "OK";
-        ok.AddComponent<Button>().onClick.push_back([&d] { d.hideObjBox(); });
+        ok.AddComponent<RectTransform>().Place({1, 0.5f}, {-20, 0}, {150, 64});
+        UiLook::styleButton(s, ok, "OK", true);
+        GameObject* tutorial = made.gpm->tutorial1;
+        Button& press = ok.AddComponent<Button>();
+        press.onClick.push_back([&d] { d.hideObjBox(); });
+        press.onClick.push_back([tutorial] {
+            if (tutorial) tutorial->SetActive(true);
+        });
     }
 
     /// The race's own recording (kept when the window asks), and the ghost of the level's best run with

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/math/Color.hpp"
+#include "platform/math/Vector3.hpp"
 
 namespace eng {
 class GameObject;
@@ -64,6 +65,10 @@ public:
     static constexpr float kEdge = 44.0f;  // 3 % of a 19.5:9 phone's width
     static constexpr float kCompleteCardWidth = 900.0f, kCompleteCardHeight = 600.0f;
     static constexpr float kStandingsWidth = 440.0f;
+    /// The message strip over the race: its top from the screen's top, and its size. It sits between the
+    /// top HUD (down to 164) and the gauges (from 302 up on a 19.5:9 phone, whose canvas is 652 tall).
+    static constexpr float kStripTop = 172.0f;
+    static constexpr eng::Vector2 kStripSize{600.0f, 120.0f};
     /// From the screen's right edge to the table's right edge: the card's left half, 20 inside the card.
     static constexpr float kStandingsRight = kEdge + kCompleteCardWidth - 20.0f - kStandingsWidth;
 

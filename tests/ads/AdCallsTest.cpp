@@ -230,7 +230,7 @@ TEST_F(AdCallsTest, SecondBannerOnlyWithTwoBannersAndRemoveBannerTakesWhatExists
         auto all = own.banners();  // banner 1, medium rectangle, banner 2
         ASSERT_EQ(all.size(), two ? 3u : 2u);
         EXPECT_EQ(all[0].id, settings.Primary_Banner_Android1);
-        EXPECT_EQ(all[0].position, "Top");
+        EXPECT_EQ(all[0].position, eng::adPositionName(settings.bannerPosition1));
         EXPECT_EQ(all[0].width, 320);
         EXPECT_TRUE(all[0].visible) << "a regular banner shows itself once loaded";
         EXPECT_EQ(Debug::count("Banner Ad 2 Req") > 0, two);

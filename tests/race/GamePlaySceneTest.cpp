@@ -108,6 +108,11 @@ TEST_F(GamePlaySceneTest, PanelsWorkFromTheirButtons) {
     EXPECT_EQ(eng::Time::timeScale(), 0);
     EXPECT_TRUE(eng::UiDriver::press("Pause Panel/Resume"));
     EXPECT_EQ(eng::Time::timeScale(), 1);
+    // The tutorial waits for the objective to be closed, then takes its place.
+    EXPECT_FALSE(eng::UiDriver::isShown("Tutorial"));
+    EXPECT_TRUE(eng::UiDriver::press("Objective Dialog/Dialog Box/OK"));
+    EXPECT_FALSE(eng::UiDriver::isShown("Objective Dialog"));
+    EXPECT_TRUE(eng::UiDriver::isShown("Tutorial"));
     EXPECT_TRUE(eng::UiDriver::press("Got It"));
     EXPECT_FALSE(eng::UiDriver::isShown("Tutorial"));
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ads/AdSettings.hpp"
 #include "bike/BikeControl.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/Engine.hpp"
@@ -10,6 +11,7 @@
 #include "platform/input/Input.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/sdk/AdOverlay.hpp"
+#include "platform/sdk/AdSize.hpp"
 #include "platform/sdk/SdkRuntime.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Text.hpp"
@@ -110,6 +112,78 @@ TEST_F(GamePlayLayoutTest, TheHudStaysOnScreenClearOfTheEdgesWithNothingOverlapp
     }
 }
 
+/// Paths of the pairs where a widget of `over` lies on a widget of `hud`.
+std::vector<std::string> covered(const std::vector<UiLayout::Widget>& over, const std::vector<UiLayout::Widget>& hud) {
+    std::vector<std::string> out;
+    for (const auto& o : over)
+        for (const auto& h : hud)
+            if (o.rect.Overlaps(h.rect)) out.push_back(o.object->path() + " over " + h.object->path());
+    return out;
+}
+
+TEST_F(GamePlayLayoutTest, TheBannerTheObjectiveAndTheTutorialCoverNoHudWidgetAndComeOneAtATime) {
+    // The regular banner as the shipped ad settings make it, loaded and shown by the network.
+    AdSettings ads = AdSettings::load();
+    AdSize size = ads.bannerType == AdSizes::Banner ? AdSize::Banner() : AdSize::SmartBanner();
+    SdkRuntime::BannerInfo banner{"banner", size.width, size.height,
+                                  std::string(adPositionName(ads.bannerPosition1)), true, true, false};
+    SdkRuntime::get().addBanner([banner] { return std::optional(banner); });
+    GameObject* dialog = GameObject::Find("Objective Dialog");
+    GameObject* map = GameObject::Find("MiniMap Canvas");
+    GameObject* countdown = GameObject::Find("Countdown");
+    ASSERT_TRUE(dialog && map && countdown && gpm->tutorial1);
+
+    // The countdown is not hidden by the objective standing over the race meanwhile.
+    seconds(0.5);
+    ASSERT_TRUE(UiDriver::isShown("Countdown"));
+    for (Shape s : kShapes) {
+        screen(s.w, s.h);
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        EXPECT_EQ(covered(shownUnder(dialog), shownUnder(countdown)), std::vector<std::string>{});
+    }
+    screen(1280, 720);
+
+    auto hud = [&] {
+        auto ws = shownUnder(gpm->mainCanvas);
+        auto mapped = shownUnder(map);
+        ws.insert(ws.end(), mapped.begin(), mapped.end());
+        return ws;
+    };
+    auto checkShapes = [&](GameObject* message) {
+        for (Shape s : kShapes) {
+            screen(s.w, s.h);
+            SCOPED_TRACE(message->name + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
+            auto under = hud();
+            ASSERT_GT(under.size(), 30u);
+            int banners = 0;
+            for (const auto& p : AdOverlay::parts(SdkRuntime::get(), s.w, s.h)) {
+                if (p.kind != AdOverlay::Part::Kind::Banner) continue;
+                ++banners;
+                for (const auto& h : under)
+                    EXPECT_FALSE(p.rect.Overlaps(h.rect)) << "the banner lies on " << h.object->path();
+            }
+            EXPECT_EQ(banners, 1);
+            EXPECT_EQ(covered(shownUnder(message), under), std::vector<std::string>{});
+        }
+        screen(1280, 720);
+    };
+    // Racing with the objective still up, then with the tutorial that follows it: never both at once.
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+        engine.step(1.0 / 60);
+        ASSERT_FALSE(dialog->activeInHierarchy() && gpm->tutorial1->activeInHierarchy()) << "frame " << frame;
+    }
+    ASSERT_TRUE(dialog->activeInHierarchy());
+    EXPECT_FALSE(gpm->tutorial1->activeInHierarchy());
+    checkShapes(dialog);
+    ASSERT_TRUE(UiDriver::press("Objective Dialog/Dialog Box/OK"));
+    engine.step(1.0 / 60);
+    EXPECT_FALSE(dialog->activeInHierarchy());
+    ASSERT_TRUE(gpm->tutorial1->activeInHierarchy());
+    checkShapes(gpm->tutorial1);
+    ASSERT_TRUE(UiDriver::press("Got It"));
+    EXPECT_FALSE(gpm->tutorial1->activeInHierarchy());
+}
+
 TEST_F(GamePlayLayoutTest, EachPanelFitsTheScreenWithItsButtonsApartAndTallEnough) {
     for (GameObject* panel : {gpm->pausePanel, gpm->levelFailPanel, gpm->confirmPanel, gpm->levelCompletePanel,
                               gpm->rateUsPanel, gpm->gameOverPanel, gpm->loadingPanel}) {
@@ -142,6 +216,7 @@ TEST_F(GamePlayLayoutTest, EachPanelFitsTheScreenWithItsButtonsApartAndTallEnoug
 
 TEST_F(GamePlayLayoutTest, PressesLandOnWhatIsOnTop) {
     seconds(4);
+    EXPECT_TRUE(UiDriver::press("Objective Dialog/Dialog Box/OK"));
     EXPECT_TRUE(UiDriver::press("Got It"));
     Vector2 pause = UiDriver::rectOf("Main Canvas/Pause").center();
     Vector2 throttle = UiDriver::rectOf("Throttle").center();
@@ -165,6 +240,7 @@ TEST_F(GamePlayLayoutTest, PressesLandOnWhatIsOnTop) {
 
 TEST_F(GamePlayLayoutTest, HoldingTheThrottlePedalWithTheMouseRidesAndLettingGoStopsTheDrive) {
     seconds(4);  // the countdown is over
+    UiDriver::press("Objective Dialog/Dialog Box/OK");
     UiDriver::press("Got It");
     BikeControl* bike = gpm->player->GetComponent<BikeControl>();
     ASSERT_TRUE(bike);
@@ -193,6 +269,7 @@ namespace {
 // the viewer closes it.
 TEST_F(GamePlayLayoutTest, AFullScreenAdvertTakesEveryPressUntilItIsGone) {
     seconds(4);
+    UiDriver::press("Objective Dialog/Dialog Box/OK");
     UiDriver::press("Got It");
     auto& rt = SdkRuntime::get();
     auto show = [&rt](double length) {

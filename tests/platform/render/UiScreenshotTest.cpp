@@ -175,6 +175,7 @@ TEST_F(UiScreenshotTest, TheRaceHudAtEightSecondsHasInkWhereItsTextsStandAndNowh
     GameConstants::activeLevel = 3;
     ASSERT_TRUE(engine.loadSceneNow(GamePlayScene::name));
     engine.run(8.0);
+    ASSERT_TRUE(UiDriver::press("Objective Dialog/Dialog Box/OK"));
     ASSERT_TRUE(UiDriver::press("Got It"));
     engine.step(1.0 / 60);
     UiRenderer ui;
