@@ -13,6 +13,7 @@
 #include "platform/core/Application.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/math/Format.hpp"
 #include "platform/media/AudioSource.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
@@ -81,6 +82,8 @@ void GamePlayManager::Update() {
         celebrate();
         oneTimeCheck = true;
     }
+    // Released, as the main menu reads it, so one press is one step back.
+    if (eng::Input::GetKeyUp(eng::KeyCode::Escape)) backKey();
 }
 
 void GamePlayManager::celebrate() {
@@ -152,6 +155,17 @@ void GamePlayManager::resumeGame() {
 }
 
 void GamePlayManager::testing1() { GameConstants::pauseCheck = false; }
+
+void GamePlayManager::backKey() {
+    auto up = [](const eng::GameObject* o) { return o && o->activeInHierarchy(); };
+    // The topmost panel answers first: the rate offer and the leave question stand over the result panels.
+    if (up(loadingPanel)) return;
+    if (up(rateUsPanel)) toggleRatePanel(false);
+    else if (up(confirmPanel)) toggleConfirmPanel(false);
+    else if (up(pausePanel)) resumeGame();
+    else if (up(levelFailPanel)) toggleConfirmPanel(true);
+    else if (!up(levelCompletePanel) && outcome_ != Outcome::Lost) pauseGame();
+}
 
 void GamePlayManager::toMainMenu() {
     click();

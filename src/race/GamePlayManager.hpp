@@ -70,6 +70,10 @@ public:
     void resumeGame();
     /// Clears `pauseCheck`.
     void testing1();
+    /// The device's back key (Esc): one step back, as the shown panel's own back button would go. In the
+    /// race it pauses; on the pause panel it resumes; on the fail panel it asks to leave, and on that
+    /// question or the rate offer it answers no. The level-complete panel and the way out ignore it.
+    void backKey();
 
     /// Leaves for the main menu with an interstitial on the way.
     void toMainMenu();

@@ -1,6 +1,7 @@
 #include "opponents/Drovak_Settings.hpp"
 #include "platform/core/Application.hpp"
 #include "RaceFixture.hpp"
+#include "platform/input/Input.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 
 namespace {
@@ -306,6 +307,70 @@ TEST_F(GamePlayManagerTest, PanelsTutorialAndBikeReset) {
     EXPECT_NEAR(bike.eulerAngles().z, 0, 1e-3f);
     EXPECT_NEAR(eng::Vector3::Angle(bike.forward(), eng::Quaternion::Euler(0, 120, 0) * eng::Vector3::forward()), 0,
                 0.1f);
+}
+
+/// Presses and releases the back key through the virtual input, as the window's Esc does.
+void pressBack(eng::Engine& engine) {
+    eng::VirtualInput::SetKey(eng::KeyCode::Escape, true);
+    engine.step(1.0 / 60.0);
+    eng::VirtualInput::SetKey(eng::KeyCode::Escape, false);
+    engine.step(1.0 / 60.0);
+}
+
+TEST_F(GamePlayManagerTest, BackKeyPausesTheRaceAndStepsBackThroughThePanels) {
+    startRace();
+    seconds(4);
+    // Held down, nothing yet: the press counts when the key comes up.
+    eng::VirtualInput::SetKey(eng::KeyCode::Escape, true);
+    frames(3);
+    EXPECT_FALSE(shown(gpm->pausePanel));
+    eng::VirtualInput::SetKey(eng::KeyCode::Escape, false);
+    frames(1);
+    EXPECT_TRUE(shown(gpm->pausePanel));
+    EXPECT_EQ(eng::Time::timeScale(), 0);
+    EXPECT_TRUE(eng::AudioListener::pause());
+    EXPECT_EQ(click->playCount(), 1);
+    pressBack(engine);
+    EXPECT_FALSE(shown(gpm->pausePanel));
+    EXPECT_EQ(eng::Time::timeScale(), 1);
+    EXPECT_FALSE(eng::AudioListener::pause());
+
+    // On the fail panel it asks whether to leave; there it answers no. The game stays frozen throughout.
+    GameConstants::isLevelFail = true;
+    frames(1);
+    pressBack(engine);
+    EXPECT_TRUE(shown(gpm->confirmPanel));
+    EXPECT_FALSE(shown(gpm->levelFailPanel));
+    pressBack(engine);
+    EXPECT_FALSE(shown(gpm->confirmPanel));
+    EXPECT_TRUE(shown(gpm->levelFailPanel));
+    EXPECT_FALSE(shown(gpm->pausePanel));
+    EXPECT_EQ(eng::Time::timeScale(), 0);
+}
+
+TEST_F(GamePlayManagerTest, BackKeyOnTheWonRaceClosesOnlyTheRateOffer) {
+    GameConstants::rateUsCount = 1;  // this win offers the rate panel
+    startRace();
+    gpm->LevelComplete();
+    ASSERT_TRUE(shown(gpm->rateUsPanel));
+    pressBack(engine);
+    EXPECT_FALSE(shown(gpm->rateUsPanel));
+    EXPECT_TRUE(shown(gpm->levelCompletePanel));
+    pressBack(engine);  // the result panel stays, nothing pauses behind it
+    EXPECT_TRUE(shown(gpm->levelCompletePanel));
+    EXPECT_FALSE(shown(gpm->pausePanel));
+    EXPECT_EQ(eng::Time::timeScale(), 1);
+
+    // Watching the race on after the win, the back key pauses it as the HUD's pause button would.
+    gpm->toggleComplatePanel(false);
+    pressBack(engine);
+    EXPECT_TRUE(shown(gpm->pausePanel));
+
+    // On the way out it changes nothing.
+    gpm->toMainMenu();
+    pressBack(engine);
+    EXPECT_TRUE(shown(gpm->pausePanel));
+    EXPECT_EQ(eng::Time::timeScale(), 1);
 }
 
 TEST_F(GamePlayManagerTest, SteeringToggleAlternatesTouchAndWheel) {
