@@ -99,7 +99,7 @@ std::filesystem::path Desktop::screenshotPath() {
 void Desktop::screenshotNext(std::filesystem::path file) { pendingShot_ = std::move(file); }
 
 bool Desktop::pumpEvents() {
-    const int w = window_->width(), h = window_->height();
+    PointerSpace space = window_->pointerSpace();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
@@ -108,7 +108,10 @@ bool Desktop::pumpEvents() {
         }
         if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_->resized();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                window_->resized();
+                space = window_->pointerSpace();
+            }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.releaseAll();
             continue;
         }
@@ -129,7 +132,7 @@ bool Desktop::pumpEvents() {
             }
         }
         if (overlay_->handle(e)) continue;
-        input_.handle(e, w, h);
+        input_.handle(e, space);
     }
     input_.apply();
     Screen::width = window_->width();

@@ -71,8 +71,7 @@ void InputCapture::key(int sdlKey, bool down) {
     else keys_.erase(k);
 }
 
-bool InputCapture::handle(const SDL_Event& e, int screenWidth, int screenHeight) {
-    const float h = static_cast<float>(screenHeight), w = static_cast<float>(screenWidth);
+bool InputCapture::handle(const SDL_Event& e, const PointerSpace& space) {
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -81,9 +80,12 @@ bool InputCapture::handle(const SDL_Event& e, int screenWidth, int screenHeight)
             return true;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;  // a finger, seen again as a mouse
-            mouse_ = {static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y), 0};
-            mouseDx_ += static_cast<float>(e.motion.xrel);
-            mouseDy_ -= static_cast<float>(e.motion.yrel);
+            mouse_ = space.toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            {
+                Vector2 d = space.toPixelDelta(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+                mouseDx_ += d.x;
+                mouseDy_ += d.y;
+            }
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -91,7 +93,7 @@ bool InputCapture::handle(const SDL_Event& e, int screenWidth, int screenHeight)
             int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
                     : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
             if (b >= 0) mouseButtons_[b] = e.type == SDL_MOUSEBUTTONDOWN;
-            mouse_ = {static_cast<float>(e.button.x), h - static_cast<float>(e.button.y), 0};
+            mouse_ = space.toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             return true;
         }
         case SDL_MOUSEWHEEL:
@@ -102,7 +104,7 @@ bool InputCapture::handle(const SDL_Event& e, int screenWidth, int screenHeight)
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             const int id = static_cast<int>(e.tfinger.fingerId);
-            Vector2 p{e.tfinger.x * w, h - e.tfinger.y * h};
+            Vector2 p = space.fingerToPixels(e.tfinger.x, e.tfinger.y);
             auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; });
             if (e.type == SDL_FINGERDOWN) {
                 if (it == touches_.end()) touches_.push_back({id, p, {}, TouchPhase::Began});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/input/Input.hpp"
+#include "platform/render/PointerSpace.hpp"
 
 union SDL_Event;
 
@@ -22,9 +23,9 @@ public:
     InputCapture(const InputCapture&) = delete;
     InputCapture& operator=(const InputCapture&) = delete;
 
-    /// Takes one SDL event; `screenHeight` is the drawable height in pixels (the pointer's Y is flipped).
-    /// Returns whether the event was input (false for anything else).
-    bool handle(const SDL_Event& e, int screenWidth, int screenHeight);
+    /// Takes one SDL event, placing pointer and touches in `space`'s drawable pixels. Returns whether the
+    /// event was input (false for anything else).
+    bool handle(const SDL_Event& e, const PointerSpace& space);
     /// Writes this frame's state into the engine's virtual-input layer; call once before each frame.
     void apply();
     /// Lets go of everything (the window lost focus).

@@ -70,6 +70,13 @@ int Window::height() const {
     return h;
 }
 
+PointerSpace Window::pointerSpace() const {
+    PointerSpace p;
+    SDL_GetWindowSize(sdl(window_), &p.windowWidth, &p.windowHeight);
+    SDL_GL_GetDrawableSize(sdl(window_), &p.drawableWidth, &p.drawableHeight);
+    return p;
+}
+
 void Window::setFullscreen(bool on) {
     if (on == fullscreen_) return;
     if (SDL_SetWindowFullscreen(sdl(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;

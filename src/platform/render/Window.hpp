@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/PointerSpace.hpp"
+
 namespace eng {
 
 struct WindowOptions {
@@ -26,6 +28,8 @@ public:
     /// Drawable size in pixels.
     int width() const;
     int height() const;
+    /// The window's size in its own units against its drawable pixels, for placing the pointer.
+    PointerSpace pointerSpace() const;
     /// Size of the window when not fullscreen (what the preference store keeps).
     int windowedWidth() const { return windowedW_; }
     int windowedHeight() const { return windowedH_; }
