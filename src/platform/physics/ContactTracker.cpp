@@ -11,6 +11,8 @@
 #include "platform/physics/ContactTracker.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "platform/core/GameObject.hpp"
 #include "platform/physics/Collider.hpp"
@@ -63,7 +65,21 @@ void deliver(Collider& self, Collider& other, Call call, const Collision* collis
         Handle<GameObject> go(objects[i]);
         if (!go || !canReceive(*go)) continue;
         if (call == Call::TriggerStay && !hearsStay(*go)) continue;
-        for (Component* comp : go->GetComponents<Component>()) {
+        // The object's components as the message starts (a handler may add or remove some), kept on the
+        // stack for the handful an object has: a trigger stay goes out for every pair every step.
+        const auto& all = go->components();
+        Component* few[16];
+        std::vector<Component*> many;
+        Component** list = few;
+        if (all.size() > std::size(few)) {
+            many.resize(all.size());
+            list = many.data();
+        }
+        std::size_t count = 0;
+        for (const auto& c : all)
+            if (!c->destroyed()) list[count++] = c.get();
+        for (std::size_t k = 0; k < count; ++k) {
+            Component* comp = list[k];
             Handle<Component> keep(comp);
             if (!alive() || !go || !canReceive(*go) || !keep) return;
             switch (call) {
