@@ -3,7 +3,9 @@
 //   a bar's scale changes every frame, as the boost bar does while riding (the layout is worked out again);
 // - drawing the HUD: building ImGui's draw lists alone (our share of the frame), then also handing them
 //   to OpenGL (SDL's offscreen driver over Mesa), without and with waiting for the GPU (with llvmpipe the
-//   GPU's work is CPU time of the driver's threads).
+//   GPU's work is CPU time of the driver's threads), with the HUD still and with the boost bar moving
+//   (new vertices to upload every frame). The counters give the draw calls of a frame and the uploads
+//   per frame.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -98,7 +100,7 @@ struct Gpu {
     }
 };
 
-void drawHud(benchmark::State& state, bool finish) {
+void drawHud(benchmark::State& state, bool finish, bool riding) {
     Gpu gpu;
     if (!gpu.context) {
         state.SkipWithError("no OpenGL 3.3 context");
@@ -106,13 +108,23 @@ void drawHud(benchmark::State& state, bool finish) {
     }
     Race race;
     UiRenderer ui;
+    Transform& bar = GameObject::Find("Boost Bar")->transform();
     glViewport(0, 0, 1280, 720);
+    auto before = ui.uploads();
+    float f = 0;
     for (auto _ : state) {
+        if (riding) {  // the boost bar moves every frame, as it does while riding: new vertices each frame
+            f = f > 0.99f ? 0.0f : f + 0.01f;
+            bar.setLocalScale({f, 1, 1});
+        }
         glClear(GL_COLOR_BUFFER_BIT);
         ui.drawCanvases(1280, 720);
         if (finish) glFinish();
     }
     state.counters["widgets"] = static_cast<double>(UiLayout::get().widgets().size());
+    state.counters["drawCalls"] = ui.canvasDrawCalls();
+    state.counters["uploads"] =
+        benchmark::Counter(static_cast<double>(ui.uploads() - before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_HudDrawLists(benchmark::State& state) {
@@ -128,11 +140,15 @@ void BM_HudDrawLists(benchmark::State& state) {
     state.counters["vertices"] = vertices;
 }
 
-void BM_HudDrawSubmit(benchmark::State& state) { drawHud(state, false); }
-void BM_HudDrawAndWait(benchmark::State& state) { drawHud(state, true); }
+void BM_HudDrawSubmit(benchmark::State& state) { drawHud(state, false, false); }
+void BM_HudDrawAndWait(benchmark::State& state) { drawHud(state, true, false); }
+void BM_HudDrawSubmitRiding(benchmark::State& state) { drawHud(state, false, true); }
+void BM_HudDrawAndWaitRiding(benchmark::State& state) { drawHud(state, true, true); }
 BENCHMARK(BM_HudDrawLists)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HudDrawSubmit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HudDrawAndWait)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudDrawSubmitRiding)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudDrawAndWaitRiding)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

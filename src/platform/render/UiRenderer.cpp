@@ -1,8 +1,14 @@
 #include "platform/render/UiRenderer.hpp"
 
 // One ImGui context of our own holds the font atlas; each layer is one ImGui frame whose foreground draw
-// list receives the widgets' shapes, rendered by ImGui's OpenGL 3 backend. The widgets come from the
-// layout in draw order, so a later widget paints over an earlier one as the hit testing assumes.
+// list receives the widgets' shapes. The widgets come from the layout in draw order, so a later widget
+// paints over an earlier one as the hit testing assumes.
+//
+// The hand-over to OpenGL is ours, not ImGui's backend: a software driver pays for every call, so each
+// layer keeps one vertex and one index buffer of its own, uploaded only when the draw lists differ from
+// the last frame's; ImGui's commands are merged into runs (one draw call per texture, and per clip rect
+// only where a clip really cuts something off); state is set once per layer, the projection only when
+// the screen size changes, and nothing is read back from the driver.
 // Text is laid out line by line (word wrap from the font, then each line aligned) and clipped to the
 // widget's rect and the screen, so nothing a designer writes can spill out.
 
@@ -17,7 +23,6 @@
 #include <vector>
 
 #include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <stb_image.h>
 
 #include "platform/core/Debug.hpp"
@@ -36,6 +41,7 @@
 #include "platform/ui/Slider.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiLayout.hpp"
+#include "platform/ui/WorldBars.hpp"
 
 namespace eng {
 
@@ -76,6 +82,70 @@ Gl upload(const unsigned char* rgbaBytes, int w, int h) {
 
 const std::set<std::string, std::less<>> kShapes = {"", "pedal", "button", "card", "round", "dial", "minimap"};
 
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x * 2.0 / uScreen.x - 1.0, 1.0 - aPos.y * 2.0 / uScreen.y, 0.0, 1.0);
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() { oColor = vColor * texture(uTexture, vUv); }
+)";
+
+GLuint compile(GLenum kind, const char* source) {
+    GLuint sh = glCreateShader(kind);
+    glShaderSource(sh, 1, &source, nullptr);
+    glCompileShader(sh);
+    GLint ok = 0;
+    glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        glGetShaderInfoLog(sh, sizeof log, nullptr, log);
+        Debug::LogError(std::string("UI: a shader does not compile: ") + log);
+        glDeleteShader(sh);
+        return 0;
+    }
+    return sh;
+}
+
+}  // namespace
+
+/// One run of triangles drawn with one call: a texture, the scissor it needs (the whole screen when
+/// nothing in the run is cut off) and its range of the layer's index buffer.
+struct UiBatch {
+    GLuint texture = 0;
+    int clip[4] = {};  // x, y from the bottom, width, height: OpenGL's scissor box
+    GLsizei first = 0, count = 0;
+    bool operator==(const UiBatch&) const = default;
+};
+
+/// What one layer handed to OpenGL last: its buffers, and the copy the next frame is compared with.
+struct UiLayerBuffers {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    std::size_t vboBytes = 0, eboBytes = 0;
+    std::vector<ImDrawVert> vertices;
+    std::vector<GLuint> indices;
+    std::vector<UiBatch> batches;
+    std::vector<ImDrawVert> nextVertices;
+    std::vector<GLuint> nextIndices;
+    std::vector<UiBatch> nextBatches;
+    std::uint64_t uploads = 0;
+};
+
+namespace {
+
 }  // namespace
 
 struct UiRenderer::State {
@@ -93,11 +163,22 @@ struct UiRenderer::State {
     const Scene* boundsScene = nullptr;
     std::vector<Handle<MinimapMarker>> markers;  // found again only when the scene's make-up changes
     std::uint64_t markersHierarchy = ~0ull, markersListeners = ~0ull;
+    std::vector<Handle<Slider>> worldBars;  // the same for the bars that stand in the world
+    std::uint64_t barsHierarchy = ~0ull, barsListeners = ~0ull;
+    const Scene* barsScene = nullptr;
     ImDrawList* dl = nullptr;
     ImVec2 screen;
+    // The drawing's own OpenGL objects.
+    GLuint program = 0, fontTexture = 0;
+    GLint uScreen = -1;
+    float programScreen[2] = {0, 0};  // the size uScreen holds
+    UiLayerBuffers layers[2];         // the canvases, the adverts
 
+    bool makeDevice();
     bool begin(int w, int h);
-    void end();
+    void end(UiLayerBuffers& layer);
+    void collect(const ImDrawData& data, UiLayerBuffers& layer) const;
+    void submit(UiLayerBuffers& layer);
     ImFont* font(bool wantBold, float px) const;
     void widget(const UiLayout::Widget& w);
     void image(const UiLayout::Widget& w, const Image& img, float alpha);
@@ -106,6 +187,7 @@ struct UiRenderer::State {
               bool shadow, Color color, float scale, float alpha);
     void slider(const UiLayout::Widget& w);
     void minimap(const Rect& r, float scale);
+    void worldBarsLayer();
     const Gl* sprite(std::string_view name);
     void clip(const Rect& r);
 };
@@ -145,7 +227,12 @@ UiRenderer::UiRenderer(Options options) : s_(std::make_unique<State>()) {
         Debug::LogWarning("UI: font file '" + s_->options.boldFontFile + "' is missing; using the built-in font");
     s_->fallback = atlas.AddFontDefault();
     s_->fonts = !missing;
-    s_->backend = ImGui_ImplOpenGL3_Init("#version 330");
+    io.BackendRendererName = "mudsnow-ui";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;  // a layer may pass 64K vertices
+    // Circles get as many segments as their size needs (a software driver pays for every triangle):
+    // at most a third of a pixel off the true curve, which the eye does not see.
+    ImGui::GetStyle().CircleTessellationMaxError = 0.35f;
+    s_->backend = s_->makeDevice();
     if (!s_->backend) Debug::LogError("UI: the OpenGL 3.3 drawing could not start; the UI is not drawn");
     ImGui::SetCurrentContext(previous ? previous : s_->context);
 }
@@ -157,12 +244,194 @@ UiRenderer::~UiRenderer() {
         if (t.id) glDeleteTextures(1, &t.id);
     for (auto& [tex, t] : s_->raw)
         if (t.first.id) glDeleteTextures(1, &t.first.id);
-    if (s_->backend) ImGui_ImplOpenGL3_Shutdown();
+    for (UiLayerBuffers& l : s_->layers) {
+        if (l.vao) glDeleteVertexArrays(1, &l.vao);
+        if (l.vbo) glDeleteBuffers(1, &l.vbo);
+        if (l.ebo) glDeleteBuffers(1, &l.ebo);
+    }
+    if (s_->fontTexture) glDeleteTextures(1, &s_->fontTexture);
+    if (s_->program) glDeleteProgram(s_->program);
     ImGui::DestroyContext(s_->context);
     ImGui::SetCurrentContext(previous == s_->context ? nullptr : previous);
 }
 
 bool UiRenderer::fontsLoaded() const { return s_->fonts; }
+
+int UiRenderer::canvasDrawCalls() const { return static_cast<int>(s_->layers[0].batches.size()); }
+
+std::uint64_t UiRenderer::uploads() const { return s_->layers[0].uploads + s_->layers[1].uploads; }
+
+bool UiRenderer::State::makeDevice() {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader), fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(program);
+        program = 0;
+        return false;
+    }
+    uScreen = glGetUniformLocation(program, "uScreen");
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+    glUseProgram(0);
+
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    fontTexture = upload(pixels, w, h).id;
+    ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture)));
+
+    for (UiLayerBuffers& l : layers) {
+        glGenVertexArrays(1, &l.vao);
+        glGenBuffers(1, &l.vbo);
+        glGenBuffers(1, &l.ebo);
+        glBindVertexArray(l.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, l.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, l.ebo);  // part of the vertex array's state
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                              reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                              reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                              reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void UiRenderer::State::collect(const ImDrawData& data, UiLayerBuffers& layer) const {
+    auto& verts = layer.nextVertices;
+    auto& idx = layer.nextIndices;
+    auto& runs = layer.nextBatches;
+    verts.clear();
+    idx.clear();
+    runs.clear();
+    const int fbW = static_cast<int>(screen.x), fbH = static_cast<int>(screen.y);
+    const int whole[4] = {0, 0, fbW, fbH};
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList& list = *data.CmdLists[n];
+        const auto base = static_cast<GLuint>(verts.size());
+        verts.insert(verts.end(), list.VtxBuffer.Data, list.VtxBuffer.Data + list.VtxBuffer.Size);
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            if (cmd.UserCallback || cmd.ElemCount == 0) continue;  // we add no callbacks of our own
+            ImVec4 c = cmd.ClipRect;
+            float x0 = std::max(c.x, 0.0f), y0 = std::max(c.y, 0.0f);
+            float x1 = std::min(c.z, screen.x), y1 = std::min(c.w, screen.y);
+            if (x1 <= x0 || y1 <= y0) continue;  // wholly cut off
+            // The command's own extent: when its clip rect cuts nothing off, the run needs no scissor of
+            // its own and merges with its neighbours.
+            float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
+            const auto first = static_cast<GLsizei>(idx.size());
+            const ImDrawIdx* src = list.IdxBuffer.Data + cmd.IdxOffset;
+            for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+                GLuint k = src[i] + cmd.VtxOffset;
+                const ImVec2& p = list.VtxBuffer.Data[k].pos;
+                bx0 = std::min(bx0, p.x);
+                by0 = std::min(by0, p.y);
+                bx1 = std::max(bx1, p.x);
+                by1 = std::max(by1, p.y);
+                idx.push_back(base + k);
+            }
+            UiBatch b;
+            b.texture = static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.TextureId));
+            bool cuts = bx0 < x0 || by0 < y0 || bx1 > x1 || by1 > y1;
+            if (cuts) {
+                b.clip[0] = static_cast<int>(std::floor(x0));
+                b.clip[1] = fbH - static_cast<int>(std::ceil(y1));
+                b.clip[2] = static_cast<int>(std::ceil(x1)) - b.clip[0];
+                b.clip[3] = static_cast<int>(std::ceil(y1)) - static_cast<int>(std::floor(y0));
+            } else {
+                std::copy(std::begin(whole), std::end(whole), b.clip);
+            }
+            b.first = first;
+            b.count = static_cast<GLsizei>(cmd.ElemCount);
+            if (!runs.empty() && runs.back().texture == b.texture &&
+                std::equal(std::begin(b.clip), std::end(b.clip), runs.back().clip) &&
+                runs.back().first + runs.back().count == b.first)
+                runs.back().count += b.count;
+            else
+                runs.push_back(b);
+        }
+    }
+}
+
+void UiRenderer::State::submit(UiLayerBuffers& layer) {
+    // Upload only what changed since this layer's last frame; an unchanged frame draws from the buffers
+    // already on the driver's side.
+    bool same = layer.nextVertices.size() == layer.vertices.size() && layer.nextIndices.size() == layer.indices.size() &&
+                layer.nextBatches == layer.batches &&
+                std::memcmp(layer.nextVertices.data(), layer.vertices.data(),
+                            layer.vertices.size() * sizeof(ImDrawVert)) == 0 &&
+                std::memcmp(layer.nextIndices.data(), layer.indices.data(), layer.indices.size() * sizeof(GLuint)) == 0;
+    if (layer.nextBatches.empty()) {
+        layer.vertices.swap(layer.nextVertices);
+        layer.indices.swap(layer.nextIndices);
+        layer.batches.swap(layer.nextBatches);
+        return;
+    }
+    glUseProgram(program);
+    glBindVertexArray(layer.vao);
+    if (!same) {
+        layer.vertices.swap(layer.nextVertices);
+        layer.indices.swap(layer.nextIndices);
+        layer.batches.swap(layer.nextBatches);
+        const std::size_t vb = layer.vertices.size() * sizeof(ImDrawVert), ib = layer.indices.size() * sizeof(GLuint);
+        glBindBuffer(GL_ARRAY_BUFFER, layer.vbo);
+        // Fresh storage each time (the driver may still read the old one), sized with room to grow.
+        if (vb > layer.vboBytes) layer.vboBytes = vb + vb / 2;
+        if (ib > layer.eboBytes) layer.eboBytes = ib + ib / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layer.vboBytes), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), layer.vertices.data());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(layer.eboBytes), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), layer.indices.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        ++layer.uploads;
+    }
+    if (programScreen[0] != screen.x || programScreen[1] != screen.y) {
+        glUniform2f(uScreen, screen.x, screen.y);
+        programScreen[0] = screen.x;
+        programScreen[1] = screen.y;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    GLuint bound = ~0u;
+    int scissor[4] = {-1, -1, -1, -1};
+    for (const UiBatch& b : layer.batches) {
+        if (b.texture != bound) {
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            bound = b.texture;
+        }
+        if (!std::equal(std::begin(b.clip), std::end(b.clip), scissor)) {
+            glScissor(b.clip[0], b.clip[1], b.clip[2], b.clip[3]);
+            std::copy(std::begin(b.clip), std::end(b.clip), scissor);
+        }
+        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.first) * sizeof(GLuint)));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
 
 bool UiRenderer::State::begin(int w, int h) {
     if (!backend || w <= 0 || h <= 0) return false;
@@ -170,16 +439,16 @@ bool UiRenderer::State::begin(int w, int h) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
     io.DeltaTime = 1.0f / 60.0f;
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
     dl = ImGui::GetForegroundDrawList();
     screen = io.DisplaySize;
     return true;
 }
 
-void UiRenderer::State::end() {
+void UiRenderer::State::end(UiLayerBuffers& layer) {
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    collect(*ImGui::GetDrawData(), layer);
+    submit(layer);
     dl = nullptr;
 }
 
@@ -187,8 +456,9 @@ void UiRenderer::drawCanvases(int width, int height) {
     State& st = *s_;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     if (st.begin(width, height)) {
+        st.worldBarsLayer();
         for (const UiLayout::Widget& w : UiLayout::get().widgets(width, height)) st.widget(w);
-        st.end();
+        st.end(st.layers[0]);
     }
     ImGui::SetCurrentContext(previous ? previous : st.context);
 }
@@ -198,9 +468,11 @@ int UiRenderer::buildCanvases(int width, int height) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     int vertices = 0;
     if (st.begin(width, height)) {
+        st.worldBarsLayer();
         for (const UiLayout::Widget& w : UiLayout::get().widgets(width, height)) st.widget(w);
         ImGui::Render();
-        vertices = ImGui::GetDrawData()->TotalVtxCount;
+        st.collect(*ImGui::GetDrawData(), st.layers[0]);
+        vertices = static_cast<int>(st.layers[0].nextVertices.size());
         st.dl = nullptr;
     }
     ImGui::SetCurrentContext(previous ? previous : st.context);
@@ -240,9 +512,9 @@ void UiRenderer::drawAdverts(int width, int height) {
                     break;
                 case K::CloseButton:
                     st.dl->AddCircleFilled(v(p.rect.center().x, p.rect.center().y), p.rect.width * 0.5f,
-                                           IM_COL32(0, 0, 0, 200), 32);
+                                           IM_COL32(0, 0, 0, 200));
                     st.dl->AddCircle(v(p.rect.center().x, p.rect.center().y), p.rect.width * 0.5f,
-                                     IM_COL32(255, 255, 255, 230), 32, 2.0f * s);
+                                     IM_COL32(255, 255, 255, 230), 0, 2.0f * s);
                     st.text(p.rect, p.text, 30, true, TextAnchor::MiddleCenter, false, false, Color::white(), s, 1);
                     break;
                 case K::Banner:
@@ -254,7 +526,7 @@ void UiRenderer::drawAdverts(int width, int height) {
                     break;
             }
         }
-        st.end();
+        st.end(st.layers[1]);
     }
     ImGui::SetCurrentContext(previous ? previous : st.context);
 }
@@ -350,13 +622,13 @@ void UiRenderer::State::shape(const std::string& name, ImVec2 a, ImVec2 b, ImU32
     ImVec2 c = v((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
     float half = std::min(b.x - a.x, b.y - a.y) * 0.5f;
     if (name == "round") {
-        dl->AddCircleFilled(c, half, col, 48);
-        dl->AddCircle(c, half - 1.0f * s, IM_COL32(255, 255, 255, 90), 48, 2.0f * s);
+        dl->AddCircleFilled(c, half, col);
+        dl->AddCircle(c, half - 1.0f * s, IM_COL32(255, 255, 255, 90), 0, 2.0f * s);
         return;
     }
     if (name == "dial") {
         // The tachometer's face: the needle sweeps clockwise from straight down-left (rest) to the right.
-        dl->AddCircleFilled(c, half, col, 64);
+        dl->AddCircleFilled(c, half, col);
         float r = half * 0.86f;
         const float a0 = -265.0f * kPi / 180.0f, a1 = 0.0f, red = -55.0f * kPi / 180.0f;
         dl->PathArcTo(c, r, a0, red, 48);
@@ -422,6 +694,41 @@ void UiRenderer::State::minimap(const Rect& r, float scale) {
         dl->AddCircleFilled(at, rad, rgba(m->color), 16);
     }
     dl->PopClipRect();
+}
+
+void UiRenderer::State::worldBarsLayer() {
+    // Under the HUD: they belong to the world behind it.
+    Engine* engine = Engine::currentOrNull();
+    if (!engine || !engine->hasActiveScene()) return;
+    const Scene* scene = &engine->activeScene();
+    if (scene != barsScene || barsHierarchy != Transform::hierarchyGeneration() ||
+        barsListeners != Component::listenersGeneration()) {
+        barsScene = scene;
+        barsHierarchy = Transform::hierarchyGeneration();
+        barsListeners = Component::listenersGeneration();
+        worldBars.clear();
+        for (Slider* s : WorldBars::all()) worldBars.emplace_back(s);
+    }
+    if (worldBars.empty()) return;
+    const Camera* camera = WorldBars::viewer();
+    if (!camera) return;
+    std::vector<const Slider*> live;
+    for (const Handle<Slider>& h : worldBars)
+        if (const Slider* s = h.get()) live.push_back(s);
+    const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
+    for (const WorldBars::Bar& b : WorldBars::place(live, *camera, w, h)) {
+        const Rect& r = b.rect;
+        float edge = std::max(1.0f, r.height * 0.15f), round = r.height * 0.5f;
+        dl->AddRectFilled(v(r.x, r.y), v(r.xMax(), r.yMax()), IM_COL32(10, 10, 12, 200), round);
+        if (b.fill > 0) {
+            // Green when whole, through yellow to red as it runs out.
+            Color c = b.fill > 0.5f ? Color::Lerp({1.0f, 0.85f, 0.1f, 1}, {0.25f, 0.85f, 0.3f, 1}, (b.fill - 0.5f) * 2)
+                                    : Color::Lerp({0.95f, 0.2f, 0.15f, 1}, {1.0f, 0.85f, 0.1f, 1}, b.fill * 2);
+            float inner = std::max(0.0f, round - edge);
+            dl->AddRectFilled(v(r.x + edge, r.y + edge), v(r.x + edge + (r.width - 2 * edge) * b.fill, r.yMax() - edge),
+                              rgba(c), inner);
+        }
+    }
 }
 
 const Gl* UiRenderer::State::sprite(std::string_view name) {

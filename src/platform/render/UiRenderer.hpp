@@ -9,6 +9,7 @@
 /// at the screen's edges. Sprites: data/resources/ui/<name>.png when there is one, else one of our
 /// shapes ("pedal", "button", "card", "round", "dial", "minimap"), else a plain rectangle. A missing
 /// font or picture file is named once in the log and the fallback is drawn.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,11 +33,15 @@ public:
     void drawCanvases(int width, int height);
     /// The adverts' layer, on top of the canvases.
     void drawAdverts(int width, int height);
-    /// Builds the canvases' draw lists as drawCanvases does but hands nothing to OpenGL; gives the vertex
-    /// count. Measures our share of a frame apart from the driver's.
+    /// Builds the canvases' draw lists and merges them into runs as drawCanvases does but hands nothing to
+    /// OpenGL; gives the vertex count. Measures our share of a frame apart from the driver's.
     int buildCanvases(int width, int height);
     /// Whether the real fonts were found (false: the built-in one stands in).
     bool fontsLoaded() const;
+    /// How many times a layer's vertices went to OpenGL: a frame that looks like the last one sends none.
+    std::uint64_t uploads() const;
+    /// The draw calls of the canvases' layer in its last frame.
+    int canvasDrawCalls() const;
 
 private:
     struct State;

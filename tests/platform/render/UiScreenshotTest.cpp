@@ -25,6 +25,10 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiDriver.hpp"
 #include "platform/ui/UiLayout.hpp"
+#include "platform/ui/WorldBars.hpp"
+#include "platform/media/Camera.hpp"
+#include "platform/ui/Slider.hpp"
+#include "combat/Obstacles.hpp"
 #include "race/GamePlayManager.hpp"
 #include "scenes/GamePlayScene.hpp"
 #include "scenes/GameScenes.hpp"
@@ -194,6 +198,11 @@ TEST_F(UiScreenshotTest, TheRaceHudAtEightSecondsHasInkWhereItsTextsStandAndNowh
         std::vector<Rect> rects;
         for (const auto& wd : UiLayout::get().widgets(w, h))
             rects.push_back({wd.rect.x - 4, wd.rect.y - 4, wd.rect.width + 8, wd.rect.height + 8});
+        std::vector<const Slider*> inWorld;
+        for (const Slider* b : WorldBars::all()) inWorld.push_back(b);
+        if (const Camera* eye = WorldBars::viewer())
+            for (const auto& b : WorldBars::place(inWorld, *eye, w, h))
+                rects.push_back({b.rect.x - 2, b.rect.y - 2, b.rect.width + 4, b.rect.height + 4});
         int stray = 0;
         for (int y = 0; y < h; y += 2)
             for (int x = 0; x < w; x += 2)
@@ -203,6 +212,89 @@ TEST_F(UiScreenshotTest, TheRaceHudAtEightSecondsHasInkWhereItsTextsStandAndNowh
                     ++stray;
         EXPECT_EQ(stray, 0);
     }
+}
+
+TEST_F(UiScreenshotTest, AStillHudIsDrawnAgainFromTheBuffersAlreadySentAndAChangeIsSentOnce) {
+    Gpu& gpu = Gpu::get();
+    ASSERT_TRUE(gpu.ok()) << "no OpenGL 3.3 context: " << gpu.error();
+    Engine engine;
+    GameScenes::registerAll(engine);
+    ASSERT_TRUE(engine.loadSceneNow(GamePlayScene::name));
+    engine.run(5.0);
+    UiRenderer ui;
+    Picture first = shoot(gpu, ui, 1280, 720);
+    auto sent = ui.uploads();
+    // The HUD is a few runs, not a call per widget or per text.
+    EXPECT_GE(ui.canvasDrawCalls(), 1);
+    EXPECT_LE(ui.canvasDrawCalls(), 4);
+    Picture again = shoot(gpu, ui, 1280, 720);
+    EXPECT_EQ(ui.uploads(), sent) << "nothing changed, nothing to send";
+    EXPECT_TRUE(again.px == first.px) << "the kept buffers draw the same picture";
+
+    // The boost bar empties: sent once, and the picture shows it.
+    Rect frame = UiDriver::rectOf("Boost Frame");
+    GameObject::Find("Boost Bar")->transform().setLocalScale({0.1f, 1, 1});
+    Picture emptied = shoot(gpu, ui, 1280, 720);
+    EXPECT_EQ(ui.uploads(), sent + 1);
+    auto lit = [&frame](const Picture& p) {  // the bar's bright blue
+        int n = 0;
+        for (int y = int(frame.y); y < int(frame.yMax()); ++y)
+            for (int x = int(frame.x); x < int(frame.xMax()); ++x) n += p.px[(std::size_t(y) * p.w + x) * 4 + 2] > 200;
+        return n;
+    };
+    EXPECT_LT(lit(emptied), lit(first) / 2);
+    shoot(gpu, ui, 1280, 720);
+    EXPECT_EQ(ui.uploads(), sent + 1);
+}
+
+TEST_F(UiScreenshotTest, AnOpponentsHealthBarStandsOverItInTheWorldUntilItIsKnockedOut) {
+    Gpu& gpu = Gpu::get();
+    ASSERT_TRUE(gpu.ok()) << "no OpenGL 3.3 context: " << gpu.error();
+    Engine engine;
+    GameScenes::registerAll(engine);
+    GameConstants::activeMode = 1;
+    GameConstants::activeLevel = 3;  // an armed race
+    ASSERT_TRUE(engine.loadSceneNow(GamePlayScene::name));
+    engine.run(5.0);
+    UiRenderer ui;
+    const Camera* eye = WorldBars::viewer();
+    ASSERT_TRUE(eye);
+    std::vector<Obstacles*> opponents;
+    for (Obstacles* o : Object::FindObjectsOfType<Obstacles>())
+        if (o->healthCanvas && o->enemyHealthbar) opponents.push_back(o);
+    ASSERT_FALSE(opponents.empty());
+    Obstacles& hit = *opponents.front();
+    // Its bar is hidden until the first hit.
+    std::vector<const Slider*> bars{hit.enemyHealthbar};
+    EXPECT_TRUE(WorldBars::place(bars, *eye, 1280, 720).empty());
+    // Hit down to a third, with its bar's holder brought into the middle of the view.
+    hit.healthCanvas->SetActive(true);
+    Slider& bar = *hit.enemyHealthbar;
+    bar.SetValueWithoutNotify(bar.minValue + (bar.maxValue - bar.minValue) / 3);
+    const Transform& cam = eye->transform();
+    hit.healthCanvas->transform().setPosition(cam.position() + cam.rotation() * Vector3{0, 0, 12});
+    auto placed = WorldBars::place(bars, *eye, 1280, 720);
+    ASSERT_EQ(placed.size(), 1u);
+    Rect r = placed[0].rect;
+    EXPECT_NEAR(r.center().x, 640, 1);
+    Picture pic = shoot(gpu, ui, 1280, 720);
+    pic.save("opponent-health-bar.png");
+    // The filled third is warm (red to yellow), the rest the bar's dark back.
+    auto warm = [&](const Picture& p, float from, float to) {
+        int n = 0;
+        for (int y = int(r.y); y < int(r.yMax()); ++y)
+            for (int x = int(r.x + r.width * from); x < int(r.x + r.width * to); ++x) {
+                const unsigned char* c = &p.px[(std::size_t(y) * p.w + x) * 4];
+                n += c[0] > 180 && c[2] < 90;
+            }
+        return n;
+    };
+    EXPECT_GT(warm(pic, 0.05f, 0.28f), int(r.height * r.width * 0.1f));
+    EXPECT_EQ(warm(pic, 0.45f, 0.95f), 0);
+    // Knocked out: the car goes, and its bar with it.
+    hit.enemyDeath();
+    EXPECT_TRUE(WorldBars::place(bars, *eye, 1280, 720).empty());
+    EXPECT_EQ(warm(shoot(gpu, ui, 1280, 720), 0.05f, 0.28f), 0);
 }
 
 TEST_F(UiScreenshotTest, AfterAWonRaceTheLevelCompletePanelAndTheStandingsAreReadable) {
