@@ -15,6 +15,7 @@
 #include "bike/BikeAnimation.hpp"
 #include "bike/BikeCamera.hpp"
 #include "bike/BikeTuning.hpp"
+#include "bike/Skidmarks.hpp"
 #include "menus/DialogScript.hpp"
 #include "opponents/CarTuning.hpp"
 #include "opponents/Drovak_AICarController.hpp"
@@ -164,6 +165,12 @@ private:
         GameObject& frost = make(s, "Environment Snow", nullptr, false);
         frost.AddComponent<Light>();
         lm.environment = {&mud, &frost};
+        // One manager for the whole scene: it finds every wheel of the race once the level is up, and its
+        // strips are kept in world space, so it stands at the origin with no parent.
+        GameObject& marks = make(s, "Skidmarks");
+        marks.AddComponent<MeshFilter>();
+        marks.AddComponent<MeshRenderer>().material = "skidmarks";
+        made.skidmarks = &marks.AddComponent<Skidmarks>();
     }
 
     void tracks() {

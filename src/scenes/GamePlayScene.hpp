@@ -16,6 +16,7 @@ class Scene;
 class GamePlayManager;
 class LevelManager;
 class RankManager;
+class Skidmarks;
 
 class GamePlayScene {
 public:
@@ -26,6 +27,7 @@ public:
         GamePlayManager* gpm = nullptr;
         LevelManager* lm = nullptr;
         RankManager* ranks = nullptr;
+        Skidmarks* skidmarks = nullptr;            ///< the scene's skid marks
         std::vector<eng::GameObject*> opponents;  ///< every opponent of every track, track by track
         std::vector<CombatBuilder::TrackMade> combat;  ///< what stands and fights beside each track, by index
     };

@@ -4,6 +4,12 @@
 #include <filesystem>
 
 #include "bike/BikeCamera.hpp"
+#include "bike/BikeControl.hpp"
+#include "bike/Skidmarks.hpp"
+#include "bike/WheelSkidmarks.hpp"
+#include "platform/media/MeshFilter.hpp"
+#include "platform/media/MeshRenderer.hpp"
+#include "platform/physics/WheelCollider.hpp"
 #include "opponents/Drovak_CarControllerV3.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/PrivateDataDir.hpp"
@@ -98,6 +104,40 @@ TEST_F(GamePlaySceneTest, TheLandBlocksTheRaceCamerasView) {
     EXPECT_LT(cam->AdjustLineOfSight(above, {0, -1, 0}), cam->distance);
     EXPECT_GT(cam->AdjustLineOfSight(above, {0, -1, 0}), 0.5f);  // the land, not the bike under the point
     EXPECT_EQ(cam->AdjustLineOfSight(above, {0, 1, 0}), cam->distance);
+}
+
+// One skid-mark manager for the race: every racer's wheels lay their strips into it, and a hard slide of
+// the player's bike leaves a mark behind it.
+TEST_F(GamePlaySceneTest, EveryRacersWheelsLaySkidMarksIntoTheScenesManager) {
+    load(1, 8);
+    engine.step(1.0 / 60);
+    auto* marks = eng::Object::FindObjectOfType<Skidmarks>();
+    ASSERT_TRUE(marks);
+    EXPECT_TRUE(marks->GetComponent<eng::MeshRenderer>() && marks->GetComponent<eng::MeshFilter>());
+    std::vector<eng::WheelCollider*> wheels = eng::Object::FindObjectsOfType<eng::WheelCollider>();
+    EXPECT_GE(wheels.size(), 2u + 4u * 4u) << "the bike's two wheels and the four cars' four each";
+    for (eng::WheelCollider* w : wheels) {
+        auto* laying = w->GetComponent<WheelSkidmarks>();
+        ASSERT_TRUE(laying) << w->gameObject().name;
+        EXPECT_EQ(laying->skidmarks, marks) << w->gameObject().name;
+    }
+
+    // Flat out, then the bike thrown sideways across the road: the rear tyre slides and marks the ground.
+    seconds(4);
+    auto* bike = gpm->player->GetComponent<BikeControl>();
+    ASSERT_TRUE(bike);
+    eng::Rigidbody* body = bike->myRigidbody;
+    ASSERT_TRUE(body);
+    const int before = marks->numMarks;
+    body->setVelocity(gpm->player->transform().right() * 12.0f + gpm->player->transform().forward() * 8.0f);
+    seconds(0.5);
+    EXPECT_GT(marks->numMarks, before);
+    const eng::Vector3 at = gpm->player->transform().position();
+    bool underTheBike = false;
+    for (const MarkSection& m : marks->skidmarks)
+        underTheBike = underTheBike || (m.lastIndex != -1 && (m.pos - at).magnitude() < 4.0f);
+    EXPECT_TRUE(underTheBike) << "a strip where the bike slid";
+    EXPECT_FALSE(marks->meshFilter()->mesh->triangles.empty());
 }
 
 TEST_F(GamePlaySceneTest, PanelsWorkFromTheirButtons) {

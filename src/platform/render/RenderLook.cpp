@@ -49,8 +49,13 @@ RenderLook RenderLook::load() {
     DataNode envs = root["environments"];
     for (const std::string& name : envs.keys()) {
         DataNode e = envs[name];
-        l.environments_[name] = {colour(e["ground"]), colour(e["skyAmbient"]), colour(e["groundAmbient"]),
-                                 colour(e["fogTint"])};
+        Environment env{colour(e["ground"]), colour(e["skyAmbient"]), colour(e["groundAmbient"]),
+                        colour(e["fogTint"])};
+        if (e.has("skid")) {
+            env.hasSkid = true;
+            env.skid = colour(e["skid"]);
+        }
+        l.environments_[name] = env;
     }
     if (!l.environments_.count("mud")) envs.fail("an environment named mud");
     DataNode weathers = root["weathers"];

@@ -739,8 +739,20 @@ void Renderer::worldPass(Frame& f) {
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // Beyond where the fog is all but solid nothing needs drawing.
     const float fogEnd = f.fogDensity > 0 ? 2.2f / f.fogDensity : 1e9f;
+    // Skid marks lie on the ground and let it show through: blended over everything opaque, once that is drawn.
+    std::stable_partition(order.begin(), order.end(),
+                          [](const auto& o) { return o.second->look != RenderLook::Look::Skid; });
+    bool blending = false;
     for (auto [distance, item] : order) {
         const Frame::Item& it = *item;
+        if (it.look == RenderLook::Look::Skid && !blending) {
+            blending = true;
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -2.0f);
+        }
         if (distance > fogEnd || !volume.visible(it.worldBox.lo, it.worldBox.hi)) {
             ++stats_.culled;
             continue;
@@ -749,6 +761,7 @@ void Renderer::worldPass(Frame& f) {
         glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.data());
         Color c = it.color;
         if (it.look == RenderLook::Look::Ground) c = f.snow ? f.env.ground : Color::Lerp(it.color, f.env.ground, 0.55f);
+        if (it.look == RenderLook::Look::Skid && f.env.hasSkid) c = f.env.skid;
         glUniform4f(uColor, c.r, c.g, c.b, c.a);
         int lookId = static_cast<int>(it.look);
         glUniform1i(uLook, lookId);
@@ -792,6 +805,11 @@ void Renderer::worldPass(Frame& f) {
         } else {
             draw(it.single);
         }
+    }
+    if (blending) {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
 }
 

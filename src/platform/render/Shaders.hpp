@@ -122,7 +122,10 @@ void main() {
         fragColor = vec4(fogged(c), 1.0);
         return;
     } else if (uLook == 5) {
-        wet = 0.3;
+        // Skid marks: their colour is the ground's own (dark on mud, packed grey on snow); the vertex alpha
+        // is how hard the tyre slid there.
+        base = uColor.rgb;
+        wet = uSnow > 0.5 ? 0.05 : 0.35;
     }
     float sh = shadowAt();
     float diffuse = max(dot(n, uSunDir), 0.0) * sh;
@@ -131,7 +134,8 @@ void main() {
     vec3 h = normalize(uSunDir + view);
     c += uSunColor * wet * pow(max(dot(n, h), 0.0), shine) * sh;
     c += uSunColor * sparkle * sh * 0.8;
-    fragColor = vec4(fogged(c), 1.0);
+    // A mark's cover grows with the slide but a light slide still shows: the square root of its strength.
+    fragColor = vec4(fogged(c), uLook == 5 ? uColor.a * sqrt(vColor.a) : 1.0);
 }
 )";
 
