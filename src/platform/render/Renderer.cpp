@@ -317,6 +317,7 @@ std::vector<Chunk> buildChunks(const Mesh& m, int cols, int chunkCells, const st
                 }
             // The skirt: a lowered copy of every edge vertex, walked round the chunk.
             std::vector<std::pair<int, int>> ring;
+            ring.reserve(2 * (static_cast<std::size_t>(nc) + static_cast<std::size_t>(nr)));
             for (int c = 0; c < nc; ++c) ring.emplace_back(c, 0);
             for (int r = 0; r < nr; ++r) ring.emplace_back(nc, r);
             for (int c = nc; c > 0; --c) ring.emplace_back(c, nr);
@@ -328,8 +329,9 @@ std::vector<Chunk> buildChunks(const Mesh& m, int cols, int chunkCells, const st
                 v.push_back(low);
             }
             ch.box.lo.y -= kSkirt;
-            for (auto [reach, step] : lod) {
-                (void)reach;
+            for (const auto& level : lod) {
+                // A plain copy: lambdas below may not capture a structured binding (C++20 before clang 16).
+                const int step = level.second;
                 Batch b;
                 b.first = static_cast<std::uint32_t>(idx.size());
                 auto next = [&](int k, int n) { return std::min(k + step, n); };
@@ -824,7 +826,10 @@ void Renderer::updateParticles(Frame& f) {
         Vector3 at = ps->transform().position();
         Color c = ps->startColor;
         if (c == Color::white()) c = f.snow ? Color{0.95f, 0.97f, 1.0f, 0.8f} : Color{0.45f, 0.35f, 0.24f, 0.8f};
-        for (; owed >= 1.0f; owed -= 1.0f)
+        // Whole particles now, the fraction carried to the next frame.
+        const int due = static_cast<int>(owed);
+        owed -= static_cast<float>(due);
+        for (int k = 0; k < due; ++k)
             particles_.push_back({at + Vector3{u(rng_), u(rng_), u(rng_)} * 0.15f,
                                   Vector3{u(rng_) * 1.2f, 1.0f + u(rng_) * 0.6f, u(rng_) * 1.2f}, c,
                                   0.35f * std::max(0.3f, ps->startSize), 0, 0.9f + 0.3f * u(rng_), false});
@@ -836,7 +841,9 @@ void Renderer::updateParticles(Frame& f) {
         const RenderLook::Weather& w = *f.weather;
         weatherCarry_ += w.perSecond * dt;
         const float life = std::min(w.radius / std::max(w.fall, 0.1f), 4.0f);
-        for (; weatherCarry_ >= 1.0f; weatherCarry_ -= 1.0f) {
+        const int due = static_cast<int>(weatherCarry_);
+        weatherCarry_ -= static_cast<float>(due);
+        for (int k = 0; k < due; ++k) {
             Vector3 p = f.eye + f.forward * (w.radius * 0.6f) +
                         Vector3{u(rng_) * w.radius, w.radius * (0.2f + 0.5f * u(rng_)), u(rng_) * w.radius};
             Vector3 v{u(rng_) * w.fall * 0.08f, -w.fall, u(rng_) * w.fall * 0.08f};
