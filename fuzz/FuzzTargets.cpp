@@ -37,6 +37,7 @@
 #include "scenes/TrackCombat.hpp"
 #include "scenes/TrackData.hpp"
 #include "scenes/TrackOpponents.hpp"
+#include "scenes/UiLook.hpp"
 #include "state/GameConstants.hpp"
 #include "FuzzTargets.hpp"
 
@@ -113,7 +114,7 @@ std::vector<std::string> splitArgs(std::string_view input) {
 const std::vector<std::string>& fuzz::targets() {
     static const std::vector<std::string> names = {"datafile", "bikes", "cars", "levels", "opponents", "race",
                                                    "sdk", "autopilot", "settings", "drovak", "combat", "track",
-                                                   "dailyreward", "commandline", "playscript", "prefs", "model"};
+                                                   "dailyreward", "commandline", "playscript", "prefs", "model", "ui"};
     return names;
 }
 
@@ -157,6 +158,8 @@ void fuzz::run(std::string_view target, std::string_view in) {
             Drovak_Settings::Unload();
             Drovak_Settings::Instance();
         });
+    } else if (target == "ui") {
+        asFile("ui.json", in, [] { UiLook::read(DataFile::load("ui.json")); });
     } else if (target == "combat") {
         asFile("combat.json", in, [] { CombatSettings::load(); });
     } else if (target == "track") {

@@ -60,8 +60,8 @@ void pedal(Scene& s, GameObject& parent, const std::string& name, const std::str
     GameObject& o = placed(s, name, &parent, anchor, pos, size);
     Image& img = o.AddComponent<Image>();
     img.sprite = UiLook::kPedal;
-    img.color = UiLook::kControl;
-    img.cornerRadius = 18;
+    img.color = UiLook::get().control;
+    img.cornerRadius = UiLook::get().pedalCorner;
     PointerEvents& p = o.AddComponent<PointerEvents>();
     p.onPointerDown.push_back(std::move(down));
     p.onPointerUp.push_back(std::move(up));
@@ -69,7 +69,7 @@ void pedal(Scene& s, GameObject& parent, const std::string& name, const std::str
     label.AddComponent<RectTransform>().Stretch();
     // A short label (an arrow, "GAS") reads best big; longer words fit the plate.
     bool symbol = glyph.size() <= 3;
-    UiLook::apply(label.AddComponent<Text>(), symbol ? UiLook::kBigNumber : UiLook::kControlGlyph).text = glyph;
+    UiLook::apply(label.AddComponent<Text>(), symbol ? UiLook::get().bigNumber : UiLook::get().controlGlyph).text = glyph;
 }
 
 void button(Scene& s, GameObject& parent, const std::string& name, const std::string& glyph, Vector2 anchor,
@@ -77,87 +77,91 @@ void button(Scene& s, GameObject& parent, const std::string& name, const std::st
     GameObject& o = placed(s, name, &parent, anchor, pos, size);
     Image& img = o.AddComponent<Image>();
     img.sprite = UiLook::kRound;
-    img.color = UiLook::kControl;
+    img.color = UiLook::get().control;
     o.AddComponent<Button>().onClick.push_back(std::move(press));
     GameObject& label = make(s, "Label", &o);
     label.AddComponent<RectTransform>().Stretch();
     bool symbol = glyph.rfind("\u275A", 0) == 0;  // the pause bars
-    UiLook::apply(label.AddComponent<Text>(), symbol ? UiLook::kMedium : UiLook::kSmallGlyph).text = glyph;
+    UiLook::apply(label.AddComponent<Text>(), symbol ? UiLook::get().medium : UiLook::get().smallGlyph).text = glyph;
 }
 
 void controls(Scene& s, GameObject& canvas, GamePlayManager& gpm, BikeCamera& cam) {
+    const UiLook& look = UiLook::get();
+    const float e = look.edge, gap = 20;
+    const Vector2 round{look.roundButton, look.roundButton};
     GameObject& pad = make(s, "Controls", &canvas);
     pad.AddComponent<RectTransform>().Stretch();
-    pedal(s, pad, "Throttle", "GAS", kBottomRight, {-44, 24}, {150, 170}, [&cam] { cam.BikeAccelForward(1); },
+    pedal(s, pad, "Throttle", "GAS", kBottomRight, {-e, 24}, look.throttle, [&cam] { cam.BikeAccelForward(1); },
           [&cam] { cam.BikeAccelForward(0); });
-    pedal(s, pad, "Brake", "BRAKE", kBottomRight, {-214, 24}, {130, 130}, [&cam] { cam.BikeAccelBack(-1); },
+    pedal(s, pad, "Brake", "BRAKE", kBottomRight, {-e - look.throttle.x - gap, 24}, look.brake, [&cam] { cam.BikeAccelBack(-1); },
           [&cam] { cam.BikeAccelBack(0); });
-    pedal(s, pad, "Left", "\u25C0", kBottomLeft, {44, 24}, {130, 130}, [&cam] { cam.BikeSteer(-1); },
+    pedal(s, pad, "Left", "\u25C0", kBottomLeft, {e, 24}, look.steer, [&cam] { cam.BikeSteer(-1); },
           [&cam] { cam.BikeSteer(0); });
-    pedal(s, pad, "Right", "\u25B6", kBottomLeft, {194, 24}, {130, 130}, [&cam] { cam.BikeSteer(1); },
+    pedal(s, pad, "Right", "\u25B6", kBottomLeft, {e + look.steer.x + gap, 24}, look.steer, [&cam] { cam.BikeSteer(1); },
           [&cam] { cam.BikeSteer(0); });
-    pedal(s, pad, "Boost", "BOOST", kBottomRight, {-44, 210}, {110, 110}, [&cam] { cam.BikeShift(true); },
+    pedal(s, pad, "Boost", "BOOST", kBottomRight, {-e, 24 + look.throttle.y + 16}, look.boostPedal, [&cam] { cam.BikeShift(true); },
           [&cam] { cam.BikeShift(false); });
-    pedal(s, pad, "HandBrake", "STOP", kBottomLeft, {44, 170}, {130, 84}, [&cam] { cam.BikeHandBrake(true); },
+    pedal(s, pad, "HandBrake", "STOP", kBottomLeft, {e, 24 + look.steer.y + 16}, look.handBrake, [&cam] { cam.BikeHandBrake(true); },
           [&cam] { cam.BikeHandBrake(false); });
-    button(s, pad, "Reset", "RESET", kBottom, {-92, 70}, {76, 76}, [&cam] { cam.RestBike(); });
-    button(s, pad, "Camera", "CAM", kBottom, {0, 70}, {76, 76}, [&cam] { cam.CameraSwitch(); });
-    button(s, pad, "Steering", "TILT", kBottom, {92, 70}, {76, 76}, [&gpm] { gpm.changeControls(); });
-    button(s, canvas, "Pause", "\u275A\u275A", kTopRight, {-44, -24}, {80, 80}, [&gpm] { gpm.pauseGame(); });
+    button(s, pad, "Reset", "RESET", kBottom, {-(look.roundButton + 16), 70}, round, [&cam] { cam.RestBike(); });
+    button(s, pad, "Camera", "CAM", kBottom, {0, 70}, round, [&cam] { cam.CameraSwitch(); });
+    button(s, pad, "Steering", "TILT", kBottom, {look.roundButton + 16, 70}, round, [&gpm] { gpm.changeControls(); });
+    button(s, canvas, "Pause", "\u275A\u275A", kTopRight, {-e, -24}, {look.pauseButton, look.pauseButton}, [&gpm] { gpm.pauseGame(); });
 }
 
 void gauges(Scene& s, GameObject& canvas, BikeCamera& cam) {
     GameObject& dash = placed(s, "Dashboard", &canvas, kBottomRight, {-174, 200}, {330, 150});
-    cam.BikeUI.speedText = text(s, "Speed", &dash, kTopLeft, {0, -2}, {160, 64}, UiLook::kSpeed, true, "0");
+    cam.BikeUI.speedText = text(s, "Speed", &dash, kTopLeft, {0, -2}, {160, 64}, UiLook::get().speed, true, "0");
     cam.BikeUI.speedText->alignment = TextAnchor::MiddleRight;
-    text(s, "Speed Unit", &dash, kTopLeft, {0, -66}, {160, 26}, UiLook::kLabel, true, "KM/H")->alignment =
+    text(s, "Speed Unit", &dash, kTopLeft, {0, -66}, {160, 26}, UiLook::get().label, true, "KM/H")->alignment =
         TextAnchor::MiddleRight;
 
     // The needle sweeps clockwise from down (rest) over the top to the right: the gear sits in the
     // quarter it never crosses, bottom right.
-    GameObject& dial = placed(s, "Tachometer", &dash, kRight, {0, 0}, {150, 150});
+    const float tach = UiLook::get().tachometer;
+    GameObject& dial = placed(s, "Tachometer", &dash, kRight, {0, 0}, {tach, tach});
     Image& face = dial.AddComponent<Image>();
     face.sprite = UiLook::kDial;
-    face.color = UiLook::kPanel;
+    face.color = UiLook::get().panel;
     face.raycastTarget = false;
     GameObject& needle = make(s, "Tachometer Needle", &dial);
     auto& nr = needle.AddComponent<RectTransform>();
-    nr.Place(kCentre, {0, 0}, {8, 62});
+    nr.Place(kCentre, {0, 0}, {8, tach * 0.41f});
     nr.pivot = {0.5f, 0.08f};
     Image& needleImage = needle.AddComponent<Image>();
-    needleImage.color = UiLook::kNeedle;
+    needleImage.color = UiLook::get().needle;
     needleImage.raycastTarget = false;
     cam.BikeUI.tachometerNeedle = &needleImage;
-    cam.BikeUI.GearText = text(s, "Gear", &dial, kCentre, {36, -40}, {60, 40}, UiLook::kGear, true, "N");
+    cam.BikeUI.GearText = text(s, "Gear", &dial, kCentre, {36, -40}, {60, 40}, UiLook::get().gear, true, "N");
 
     // The bar is a child of its frame, pivoted at its left end: the bike camera scales it by the boost reserve.
-    GameObject& frame = placed(s, "Boost Frame", &dash, kBottomLeft, {0, 8}, {160, 22});
+    GameObject& frame = placed(s, "Boost Frame", &dash, kBottomLeft, {0, 8}, UiLook::get().boostBar);
     Image& back = frame.AddComponent<Image>();
-    back.color = UiLook::kPanel;
-    back.cornerRadius = 6;
+    back.color = UiLook::get().panel;
+    back.cornerRadius = UiLook::get().barCorner;
     back.raycastTarget = false;
     GameObject& bar = make(s, "Boost Bar", &frame);
     auto& br = bar.AddComponent<RectTransform>();
     br.Stretch();
     br.pivot = {0, 0.5f};
     Image& boost = bar.AddComponent<Image>();
-    boost.color = UiLook::kBoost;
-    boost.cornerRadius = 6;
+    boost.color = UiLook::get().boost;
+    boost.cornerRadius = UiLook::get().barCorner;
     boost.fillAmount = 1;
     boost.raycastTarget = false;
     cam.BikeUI.barShiftGUI = &boost;
-    text(s, "Boost Label", &dash, kBottomLeft, {0, 34}, {160, 24}, UiLook::kLabel, true, "BOOST")->alignment =
+    text(s, "Boost Label", &dash, kBottomLeft, {0, 34}, {160, 24}, UiLook::get().label, true, "BOOST")->alignment =
         TextAnchor::MiddleLeft;
 }
 
 }  // namespace
 
 GameObject& GamePlayHud::messageStrip(Scene& s, const std::string& name, GameObject& canvas, bool active) {
-    GameObject& strip = placed(s, name, &canvas, kTop, {0, -UiLook::kStripTop}, UiLook::kStripSize, active);
+    GameObject& strip = placed(s, name, &canvas, kTop, {0, -UiLook::get().stripTop}, UiLook::get().stripSize, active);
     Image& card = strip.AddComponent<Image>();
     card.sprite = UiLook::kCard;
-    card.color = UiLook::kPanel;
-    card.cornerRadius = 18;
+    card.color = UiLook::get().panel;
+    card.cornerRadius = UiLook::get().stripCorner;
     return strip;
 }
 
@@ -169,7 +173,7 @@ void countdown(Scene& s, GameObject& root, LevelManager& lm) {
     GameObject& frame = placed(s, "Countdown", &root, kCentre, {0, -100}, {200, 200}, false);
     Image& ring = frame.AddComponent<Image>();
     ring.sprite = UiLook::kRound;
-    ring.color = UiLook::kPanel;
+    ring.color = UiLook::get().panel;
     ring.raycastTarget = false;
     // A beep as each digit shows, a higher one as the countdown hides on "go". The sounds sit outside the
     // frame, which hides at the start.
@@ -183,7 +187,7 @@ void countdown(Scene& s, GameObject& root, LevelManager& lm) {
     for (const char* digit : {"3", "2", "1"}) {
         GameObject& d = make(s, std::string("Countdown ") + digit, &frame, false);
         d.AddComponent<RectTransform>().Stretch();
-        UiLook::apply(d.AddComponent<Text>(), UiLook::kCountdown).text = digit;
+        UiLook::apply(d.AddComponent<Text>(), UiLook::get().countdown).text = digit;
         d.AddComponent<SoundCue>().onShow = tick;
         lm.countDown.push_back(&d);
     }
@@ -194,25 +198,25 @@ void countdown(Scene& s, GameObject& root, LevelManager& lm) {
 void standings(Scene& s, GameObject& canvas, LevelManager& lm) {
     // Its own canvas above the level-complete panel, standing in the card's left half, so the table reads
     // on the card once the race is decided.
-    GameObject& table = placed(s, "Standings", &canvas, kRight, {-UiLook::kStandingsRight, -20},
-                               {UiLook::kStandingsWidth, 5 * 56}, true);
+    GameObject& table = placed(s, "Standings", &canvas, kRight, {-UiLook::get().standingsRight(), -20},
+                               {UiLook::get().standingsWidth, 5 * 56}, true);
     table.GetComponent<RectTransform>()->pivot = {1, .5f};
     table.AddComponent<Canvas>().sortingOrder = UiLook::kStandingsOrder;
-    const float w = UiLook::kStandingsWidth;
+    const float w = UiLook::get().standingsWidth;
     for (int r = 1; r <= 5; ++r) {
         GameObject& row = placed(s, "Row " + std::to_string(r), &table, kTopLeft, {0, -56.0f * (r - 1)}, {w, 52});
-        Text* name = text(s, "Name", &row, kLeft, {24, 0}, {w - 184, 48}, UiLook::kRow, false);
+        Text* name = text(s, "Name", &row, kLeft, {24, 0}, {w - 184, 48}, UiLook::get().row, false);
         name->alignment = TextAnchor::MiddleLeft;
         lm.posCheck.push_back(name);
         GameObject& marker = placed(s, "You Marker", &row, kLeft, {0, 0}, {10, 44}, false);
         Image& m = marker.AddComponent<Image>();
-        m.color = UiLook::kAccent;
+        m.color = UiLook::get().accent;
         m.cornerRadius = 4;
         lm.pointerInPanel.push_back(&marker);
-        Text* time = text(s, "Time", &row, kRight, {-8, 0}, {140, 48}, UiLook::kRow, false);
+        Text* time = text(s, "Time", &row, kRight, {-8, 0}, {140, 48}, UiLook::get().row, false);
         time->alignment = TextAnchor::MiddleRight;
         lm.timersInPanel.push_back(time);
-        Text* yours = text(s, "Your Time", &row, kRight, {-8, 0}, {140, 48}, UiLook::kRow, false);
+        Text* yours = text(s, "Your Time", &row, kRight, {-8, 0}, {140, 48}, UiLook::get().row, false);
         yours->alignment = TextAnchor::MiddleRight;
         lm.playerTimerInPanel.push_back(yours);
     }
@@ -222,25 +226,26 @@ void standings(Scene& s, GameObject& canvas, LevelManager& lm) {
 
 GamePlayHud::Made GamePlayHud::build(Scene& s, GamePlayManager& gpm, LevelManager& lm, BikeCamera& cam) {
     Made made;
+    const UiLook& look = UiLook::get();
     GameObject& canvas = make(s, "Main Canvas", nullptr);
     canvas.AddComponent<Canvas>().sortingOrder = UiLook::kHudOrder;
     canvas.AddComponent<RectTransform>();
     made.canvas = &canvas;
     gpm.mainCanvas = &canvas;
 
-    gpm.time->text = text(s, "Time Left", &canvas, kTop, {0, -24}, {320, 60}, UiLook::kBigNumber);
-    gpm.timeCompletion = text(s, "Elapsed", &canvas, kTop, {0, -86}, {240, 34}, UiLook::kLabel, true, "0:00");
-    gpm.RacePositionText = text(s, "Race Position", &canvas, kTopLeft, {44, -24}, {340, 60}, UiLook::kBigNumber);
+    gpm.time->text = text(s, "Time Left", &canvas, kTop, {0, -24}, {320, 60}, UiLook::get().bigNumber);
+    gpm.timeCompletion = text(s, "Elapsed", &canvas, kTop, {0, -86}, {240, 34}, UiLook::get().label, true, "0:00");
+    gpm.RacePositionText = text(s, "Race Position", &canvas, kTopLeft, {look.edge, -24}, {340, 60}, UiLook::get().bigNumber);
     gpm.RacePositionText->alignment = TextAnchor::MiddleLeft;
-    lm.PostitionText = text(s, "Position", &canvas, kTopLeft, {44, -86}, {200, 34}, UiLook::kLabel);
+    lm.PostitionText = text(s, "Position", &canvas, kTopLeft, {look.edge, -86}, {200, 34}, UiLook::get().label);
     lm.PostitionText->alignment = TextAnchor::MiddleLeft;
-    lm.killText = text(s, "Kills", &canvas, kTopRight, {-144, -24}, {160, 60}, UiLook::kMedium, true, "0");
+    lm.killText = text(s, "Kills", &canvas, kTopRight, {-(look.edge + look.pauseButton + 20), -24}, {160, 60}, UiLook::get().medium, true, "0");
     lm.killText->alignment = TextAnchor::MiddleRight;
-    gpm.rewardText = text(s, "Reward Message", &canvas, kTop, {0, -130}, {560, 34}, UiLook::kLabel);
-    GameObject& rankList = placed(s, "Rank List", &canvas, kTopLeft, {44, -128}, {280, 5 * 26});
+    gpm.rewardText = text(s, "Reward Message", &canvas, kTop, {0, -130}, {560, 34}, UiLook::get().label);
+    GameObject& rankList = placed(s, "Rank List", &canvas, kTopLeft, {look.edge, -128}, {280, 5 * 26});
     for (int i = 1; i <= 5; ++i) {
         Text* t = text(s, "Rank " + std::to_string(i), &rankList, kTopLeft, {0, -26.0f * (i - 1)}, {280, 26},
-                       UiLook::kSmall);
+                       UiLook::get().small);
         t->alignment = TextAnchor::MiddleLeft;
         made.ranks.push_back(t);
     }
@@ -253,8 +258,8 @@ GamePlayHud::Made GamePlayHud::build(Scene& s, GamePlayManager& gpm, LevelManage
     countdown(s, overlay, lm);
     // The tutorial takes the message strip once the objective dialog is closed (it starts hidden).
     GameObject& tutorial = messageStrip(s, "Tutorial", overlay, false);
-    GameObject& hint = placed(s, "Hint", &tutorial, kLeft, {20, 0}, {UiLook::kStripSize.x - 220, UiLook::kStripSize.y - 16});
-    Text& hintText = UiLook::apply(hint.AddComponent<Text>(), UiLook::kSmall);
+    GameObject& hint = placed(s, "Hint", &tutorial, kLeft, {20, 0}, {UiLook::get().stripSize.x - 220, UiLook::get().stripSize.y - 16});
+    Text& hintText = UiLook::apply(hint.AddComponent<Text>(), UiLook::get().small);
     hintText.text = "Hold the right pedal to ride, tilt with the arrows, boost when the bar is full";
     hintText.alignment = TextAnchor::MiddleLeft;
     GameObject& gotIt = placed(s, "Got It", &tutorial, kRight, {-20, 0}, {170, 64});
@@ -264,10 +269,11 @@ GamePlayHud::Made GamePlayHud::build(Scene& s, GamePlayManager& gpm, LevelManage
 
     GameObject& map = make(s, "MiniMap Canvas", nullptr);
     map.AddComponent<Canvas>().sortingOrder = UiLook::kMapOrder;
-    GameObject& frame = placed(s, "MiniMap", &map, kTopRight, {-44, -112}, {180, 180});
+    const float side = UiLook::get().minimap;
+    GameObject& frame = placed(s, "MiniMap", &map, kTopRight, {-UiLook::get().edge, -112}, {side, side});
     Image& mapImage = frame.AddComponent<Image>();
     mapImage.sprite = UiLook::kMiniMap;
-    mapImage.color = UiLook::kPanel;
+    mapImage.color = UiLook::get().panel;
     mapImage.cornerRadius = 12;
     mapImage.raycastTarget = false;
     gpm.miniMapCanvas = &map;

@@ -48,16 +48,16 @@ GameObject& panel(Scene& s, const std::string& name, const std::string& title, c
     p.AddComponent<Canvas>().sortingOrder = order;
     p.AddComponent<RectTransform>();
     Image& backdrop = p.AddComponent<Image>();
-    backdrop.color = UiLook::kBackdrop;
+    backdrop.color = UiLook::get().backdrop;
     GameObject& c = make(s, "Card", &p);
     card.place(c, {0, 0}, card.size);
     Image& plate = c.AddComponent<Image>();
     plate.sprite = UiLook::kCard;
-    plate.color = UiLook::kCardColor;
-    plate.cornerRadius = 22;
+    plate.color = UiLook::get().card;
+    plate.cornerRadius = UiLook::get().cardCorner;
     GameObject& t = make(s, "Title", &p);
     card.place(t, {0, card.top() - titleFromTop}, {card.size.x - 40, 64});
-    UiLook::apply(t.AddComponent<Text>(), UiLook::kTitle).text = title;
+    UiLook::apply(t.AddComponent<Text>(), UiLook::get().title).text = title;
     return p;
 }
 
@@ -108,13 +108,13 @@ void GamePlayPanels::build(Scene& s, GamePlayManager& g) {
     // The wide card on the right: its left half is where the standings table (its own canvas, in the HUD)
     // stands, its right half holds the coins and the offers. The left of the screen stays free for the
     // medium-rectangle advert at the bottom left.
-    const float cw = UiLook::kCompleteCardWidth, ch = UiLook::kCompleteCardHeight;
-    const Card done{{1, .5f}, {-UiLook::kEdge - cw * 0.5f, 0}, {cw, ch}};
+    const float cw = UiLook::get().completeCard.x, ch = UiLook::get().completeCard.y;
+    const Card done{{1, .5f}, {-UiLook::get().edge - cw * 0.5f, 0}, {cw, ch}};
     const float rx = cw * 0.5f - 220;  // centre of the right half, from the card's centre
     GameObject& complete = panel(s, "Level Complete Panel", "Level Complete", done, UiLook::kPanelOrder, 52);
     GameObject& coins = make(s, "Coins", &complete);
     done.place(coins, {rx, 190}, {400, 48});
-    g.rewardedCoinText = &UiLook::apply(coins.AddComponent<Text>(), UiLook::kCoins);
+    g.rewardedCoinText = &UiLook::apply(coins.AddComponent<Text>(), UiLook::get().coins);
     g.nextBtn = &button(s, complete, done, "Next Level", {rx, 110}, {380, 80}, true, [gpm] { gpm->continueBtn(); });
     g.doubleBtn = &button(s, complete, done, "Double Coins", {rx, 22}, {380, 68}, false,
                           [gpm] { gpm->showRewardedAd(2); });

@@ -314,8 +314,8 @@ private:
         card.AddComponent<Animator>();
         GameObject& line = make(s, "Objective", &card);
         line.AddComponent<RectTransform>().Place({0, 0.5f}, {20, 0},
-                                                 {UiLook::kStripSize.x - 200, UiLook::kStripSize.y - 16});
-        Text& objectiveText = UiLook::apply(line.AddComponent<Text>(), UiLook::kBody);
+                                                 {UiLook::get().stripSize.x - 200, UiLook::get().stripSize.y - 16});
+        Text& objectiveText = UiLook::apply(line.AddComponent<Text>(), UiLook::get().body);
         objectiveText.alignment = TextAnchor::MiddleLeft;
         // Levels without an objective of their own keep this one.
         objectiveText.text = "Finish in the top three before the time runs out!";
@@ -356,7 +356,7 @@ private:
         gap.AddComponent<RectTransform>().Place({0.5f, 1.0f}, {0, -120}, {240, 40});
         GhostGap& g = gap.AddComponent<GhostGap>();
         g.text = &gap.AddComponent<Text>();
-        UiLook::apply(*g.text, UiLook::kMedium);
+        UiLook::apply(*g.text, UiLook::get().medium);
         g.gpm = made.gpm;
         g.ghostTimes = std::move(best->checkpointTimes);
     }

@@ -89,10 +89,10 @@ json* firstArray(json& j) {
 // A table of data files × kinds of bad value. Each file is one that a race reads; its first numeric field
 // (or its first list) is made bad.
 TEST_F(BadInputTest, EveryDataFileGivesTheMessageAndStatusOneForEveryKindOfBadValue) {
-    const std::array<const char*, 10> files = {"bikes.json",      "cars.json",     "levels.json",  "opponents.json",
+    const std::array<const char*, 11> files = {"bikes.json",      "cars.json",     "levels.json",  "opponents.json",
                                               "race.json",       "sdk.json",      "autopilot.json",
                                               "tracks/track_00.json", "settings.json",
-                                              "resources/Drovak Assets/Drovak_Settings.json"};
+                                              "resources/Drovak Assets/Drovak_Settings.json", "ui.json"};
     struct Kind {
         const char* name;
         // Returns the file's new text and the field the message must name ("" when the text has none).
