@@ -89,6 +89,11 @@ GamePlayScene::SceneData GamePlayScene::loadSceneData() {
     if (!models.isArray() || models.size() != 4) models.fail("a list of four car models, one per grid slot");
     for (const DataNode& n : models.items(4)) d.opponentModels.push_back(n.string());
     d.probeRange = root.numberF("resetProbeRange", 1, 500);
+    if (root.has("ghostColor")) {
+        std::vector<float> c = root["ghostColor"].numbers(0, 1);
+        if (c.size() != 4 || c[3] <= 0) root["ghostColor"].fail("a colour [r, g, b, a] with an alpha above 0");
+        d.ghostColor = Color(c[0], c[1], c[2], c[3]);
+    }
     return d;
 }
 
@@ -342,14 +347,14 @@ private:
         std::optional<ReplayFile> best =
             ReplayLibrary(Paths::dataDir()).best(GameConstants::activeMode, GameConstants::activeLevel);
         if (!best) return;
-        // Drawn only: a model and a see-through colour, no collider, no body.
+        // Drawn only: a model in the see-through material, no collider, no body.
         GameObject& ghost = make(s, "Ghost");
         char model[16];
         std::snprintf(model, sizeof model, "bike%02d", best->bike);
         ghost.AddComponent<MeshFilter>().model = model;
         MeshRenderer& look = ghost.AddComponent<MeshRenderer>();
         look.material = "ghost";
-        look.color = Color(0.75f, 0.9f, 1.0f, 0.35f);
+        look.color = data.ghostColor;
         ghost.AddComponent<GhostRider>().path = std::move(best->ghost);
         if (!made.gpm->mainCanvas) return;
         GameObject& gap = make(s, "Ghost Gap", made.gpm->mainCanvas);

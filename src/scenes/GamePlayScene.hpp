@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/Color.hpp"
 #include "scenes/CombatBuilder.hpp"
 
 namespace eng {
@@ -40,6 +41,7 @@ public:
         std::vector<std::string> opponentModels;  ///< the car body each grid slot's opponent shows
         std::string riderModel = "rider";          ///< rider r wears the model "<riderModel>NN"
         float probeRange = 50;
+        eng::Color ghostColor{0.75f, 0.9f, 1.0f, 0.45f};  ///< the best run's ghost; its alpha is how solid it looks
     };
     /// Reads data/race.json; throws eng::DataError.
     static SceneData loadSceneData();

@@ -83,6 +83,7 @@ RenderLook RenderLook::load() {
             mat.hasColor = true;
             mat.color = colour(m["color"]);
         }
+        mat.seeThrough = m.booleanOr("seeThrough", false);
         l.materials_[name] = mat;
     }
     DataNode sh = root["shadows"];

@@ -36,6 +36,8 @@ public:
         Look look = Look::Plain;
         bool hasColor = false;
         Color color;
+        /// Drawn over the finished world, blended by its colour's alpha; it casts no shadow.
+        bool seeThrough = false;
     };
 
     /// Reads data/render.json; a damaged file throws DataError naming the place.

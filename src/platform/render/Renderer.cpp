@@ -212,6 +212,7 @@ struct Renderer::Frame {
         Color color;
         RenderLook::Look look = RenderLook::Look::Plain;
         bool casts = true;
+        bool seeThrough = false;  // drawn blended after the opaque world
     };
     struct Lamp {
         Vector3 position;
@@ -484,7 +485,8 @@ void Renderer::collect(Engine& engine, Frame& f) {
             RenderLook::Material mat = look_.material(renderer->material);
             item.look = mat.look;
             item.color = mat.hasColor ? mat.color : renderer->color;
-            item.casts = mat.look == RenderLook::Look::Plain;
+            item.seeThrough = mat.seeThrough;
+            item.casts = mat.look == RenderLook::Look::Plain && !mat.seeThrough;
             // A model carries its own colours; the renderer's colour tints it (white unless the scene says).
             if (!filter->model.empty()) {
                 // A body on a rig: each node of its model drawn at the bone of the same name.
@@ -747,6 +749,7 @@ void Renderer::worldPass(Frame& f) {
     bool blending = false;
     for (auto [distance, item] : order) {
         const Frame::Item& it = *item;
+        if (it.seeThrough) continue;
         if (it.look == RenderLook::Look::Skid && !blending) {
             blending = true;
             glEnable(GL_BLEND);
@@ -813,6 +816,54 @@ void Renderer::worldPass(Frame& f) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+}
+
+void Renderer::seeThroughPass(const Frame& f) {
+    Gpu& g = *gpu_;
+    Frustum volume(f.viewProj);
+    std::vector<std::pair<float, const Frame::Item*>> order;
+    for (const Frame::Item& it : f.items)
+        if (it.seeThrough && volume.visible(it.worldBox.lo, it.worldBox.hi))
+            order.emplace_back(it.worldBox.distance(f.eye), &it);
+    if (order.empty()) return;
+    // Farthest first, over the finished world and sky. Each lays down its own depth before it is blended, so
+    // only its nearest surface shows, not its insides one over another.
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    glUseProgram(g.world);
+    const GLint uModel = glGetUniformLocation(g.world, "uModel"), uColor = glGetUniformLocation(g.world, "uColor");
+    glUniform1i(glGetUniformLocation(g.world, "uLook"), 8);
+    glEnable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (auto [distance, item] : order) {
+        const Frame::Item& it = *item;
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.data());
+        glUniform4f(uColor, it.color.r, it.color.g, it.color.b, it.color.a);
+        glBindVertexArray(it.buffers->vao);
+        auto draw = [&] {
+            auto one = [&](const Batch& b) {
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.first) * 4));
+                ++stats_.drawCalls;
+                stats_.triangles += static_cast<int>(b.count / 3);
+            };
+            if (it.batches)
+                for (const Batch& b : *it.batches) one(b);
+            else
+                one(it.single);
+        };
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        draw();
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_BLEND);
+        draw();
+        glDisable(GL_BLEND);
+    }
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void Renderer::updateParticles(Frame& f) {
@@ -985,6 +1036,7 @@ RenderStats Renderer::draw(Engine& engine, int width, int height) {
     mark(stats_.shadowMs);
     worldPass(f);
     drawSky(f);
+    seeThroughPass(f);
     mark(stats_.worldMs);
     effectsPass(f);
     mark(stats_.effectsMs);

@@ -71,6 +71,7 @@ private:
     void drawSky(const Frame& f);
     void shadowPass(Frame& f);
     void worldPass(Frame& f);
+    void seeThroughPass(const Frame& f);
     void effectsPass(Frame& f);
     void updateParticles(Frame& f);
 

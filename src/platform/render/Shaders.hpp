@@ -28,7 +28,8 @@ void main() {
 )";
 
 // Looks: 0 plain, 1 ground (mud or snow by uSnow), 2 muddy road, 3 snowy road, 4 water, 5 skid marks,
-// 6 glow (unlit, added), 7 unlit with its own alpha (particles).
+// 6 glow (unlit, added), 7 unlit with its own alpha (particles), 8 see-through (lit like plain, in its colour
+// alone so a model reads as one pale shape, blended by the colour's alpha).
 inline constexpr const char* worldFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -79,8 +80,8 @@ void main() {
     if (uLook == 6) { fragColor = vec4(uColor.rgb * vColor.rgb * soft * soft, 1.0); return; }
     if (uLook == 7) { fragColor = vec4(fogged(uColor.rgb * vColor.rgb), uColor.a * vColor.a * min(soft * 2.5, 1.0)); return; }
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing && uLook == 0) n = -n;
-    vec3 base = uColor.rgb * vColor.rgb;
+    if (!gl_FrontFacing && (uLook == 0 || uLook == 8)) n = -n;
+    vec3 base = uLook == 8 ? uColor.rgb : uColor.rgb * vColor.rgb;
     vec3 view = normalize(uEye - vWorld);
     float wet = 0.0, shine = 24.0, sparkle = 0.0;
     vec2 xz = vWorld.xz;
@@ -135,7 +136,7 @@ void main() {
     c += uSunColor * wet * pow(max(dot(n, h), 0.0), shine) * sh;
     c += uSunColor * sparkle * sh * 0.8;
     // A mark's cover grows with the slide but a light slide still shows: the square root of its strength.
-    fragColor = vec4(fogged(c), uLook == 5 ? uColor.a * sqrt(vColor.a) : 1.0);
+    fragColor = vec4(fogged(c), uLook == 5 ? uColor.a * sqrt(vColor.a) : uLook == 8 ? uColor.a : 1.0);
 }
 )";
 
