@@ -187,7 +187,15 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     const int coinsBefore = eng::PlayerPrefs::GetInt(GameConstants::currency, 0);
 
     HeadlessRunner runner(engine_, options_.seed);
+    if (options_.playback) {
+        // The recorded race's clock: its physics steps fall where they fell when it was ridden.
+        eng::Engine::Clock& c = engine_.clock();
+        c.time = options_.playback->clockStart;
+        c.fixedTicks = static_cast<std::uint64_t>(std::floor(c.time / c.fixedDeltaTime + 1e-7));
+        c.fixedTime = static_cast<double>(c.fixedTicks) * c.fixedDeltaTime;
+    }
     if (!engine_.loadSceneNow(GamePlayScene::name)) return r;
+    const double clockStart = engine_.clock().levelLoadTime;
     // The ad manager lives across scenes, as the menus' first scene would have made it.
     eng::Scene& scene = engine_.activeScene();
     scene.beginBuild();
@@ -327,6 +335,7 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     }
     if (recorder) {
         ReplayFile f = recording(r);
+        f.clockStart = clockStart;
         f.frames = std::move(recorder->frames);
         f.inputs = std::move(recorder->inputs);
         f.checkpointTimes = observer->checkpointTimes;

@@ -17,6 +17,17 @@ constexpr double kRunOn = 60;  // s after the result for the others to come home
 bool shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
 }  // namespace
 
+void RaceRecording::startRace() {
+    if (!keepFinished) return;
+    raceSeed_ = seed;
+    eng::Engine::current().random().InitState(raceSeed_);
+    // The next race's seed, one step of a well-mixed sequence, so races in a row do not repeat each other.
+    std::uint64_t z = seed + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    seed = z ^ (z >> 31);
+}
+
 void RaceRecording::Awake() {
     BikeInputSeam& seam = BikeInputSeam::get();
     if (keepFinished && !seam.tap) recorder_.emplace(seam);
@@ -25,6 +36,8 @@ void RaceRecording::Awake() {
     level_ = GameConstants::activeLevel;
     bike_ = GameConstants::activeCharacter;
     rider_ = GameConstants::activePlayer;
+    seed_ = raceSeed_;
+    clockStart_ = eng::Engine::current().clock().levelLoadTime;
 }
 
 void RaceRecording::LateUpdate() {
@@ -55,7 +68,8 @@ ReplayFile RaceRecording::replay() const {
     ReplayFile f;
     f.gameVersion = MUDSNOW_VERSION;
     f.dataFingerprint = ReplayFile::fingerprintOf(eng::Paths::contentDir());
-    f.seed = seed;
+    f.seed = seed_;
+    f.clockStart = clockStart_;
     f.mode = mode_;
     f.level = level_;
     f.bike = bike_;

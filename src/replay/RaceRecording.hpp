@@ -16,7 +16,13 @@ class GamePlayManager;
 class RaceRecording : public eng::Component {
 public:
     static inline bool keepFinished = false;  ///< set by the desktop runner
-    static inline std::uint64_t seed = 1;     ///< the seed the runner gave the game's random source
+    /// The seed the next race in the window starts from: the command line's for the first race, then a new
+    /// one for each race after it.
+    static inline std::uint64_t seed = 1;
+    /// Called as a race's scene begins to be built, before anything in it draws a random number. In the
+    /// window each race starts the game's random source afresh from a seed of its own, kept in its replay,
+    /// so the race replays whatever the player did before it. Does nothing where races are not kept.
+    static void startRace();
 
     GamePlayManager* gpm = nullptr;
     int trackIndex = -1;
@@ -37,4 +43,7 @@ private:
     double decidedAt_ = -1;
     std::vector<RaceObserver::Finisher> finishers_;
     int mode_ = 1, level_ = 1, bike_ = 1, rider_ = 1;
+    std::uint64_t seed_ = 1;
+    double clockStart_ = 0;
+    static inline std::uint64_t raceSeed_ = 1;  ///< the seed the race being built started from
 };

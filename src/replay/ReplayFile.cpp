@@ -19,8 +19,9 @@ constexpr std::uint64_t kMaxFrames = 60ull * 60 * 60 * 4;
 constexpr std::uint64_t kMaxSteps = 50ull * 60 * 60 * 4;
 constexpr std::uint64_t kMaxStandings = 16, kMaxCheckpoints = 1024;
 constexpr std::uint64_t kMaxGhost = 5ull * 60 * 60 * 4;
-constexpr double kFixedStep = 0.02;
+constexpr double kFixedStep = 0.02f;  // the engine's fixed step, which is a float
 constexpr double kMaxFrameStep = 1.0 / 3.0;  // the engine never steps game time by more in one frame
+constexpr double kMaxClockStart = 1e7;       // s of play before a race (some four months)
 constexpr float kGhostGrid = 0.1f;           // metres per unit of a ghost sample's offset
 constexpr std::int64_t kTurn = 4096;         // units of a ghost's heading in a whole turn
 
@@ -151,6 +152,19 @@ std::optional<std::string> decodeInputs(ReplayReader& r, std::uint64_t count, st
     return std::nullopt;
 }
 
+// The window steps whole 1/65536 s (ReplayFile::kFrameGrain): such a frame is written as its change in grains
+// from the frame before, mostly two bytes; any other step (the headless 1/60 s) is written whole. A code's
+// low bit says a whole step follows, the next that a count of equal frames follows (else it is one frame).
+constexpr double kGrains = 65536;
+constexpr std::uint64_t kMaxGrains = 1ull << 40;
+enum : std::uint64_t { kWhole = 1, kCounted = 2 };
+bool onGrain(double dt, std::int64_t& grains) {
+    const double g = dt * kGrains;
+    if (!(g >= 1 && g < double(kMaxGrains)) || std::floor(g) != g) return false;
+    grains = static_cast<std::int64_t>(g);
+    return true;
+}
+
 void encodeFrames(const std::vector<double>& frames, ReplayWriter& w) {
     std::vector<std::pair<std::uint64_t, double>> runs;
     for (double f : frames)
@@ -159,25 +173,47 @@ void encodeFrames(const std::vector<double>& frames, ReplayWriter& w) {
         else
             runs.push_back({1, f});
     w.varint(runs.size());
-    std::uint64_t prev = 0;
+    std::int64_t prev = 0;
     for (auto [n, f] : runs) {
-        w.varint(n);
-        w.varint(std::bit_cast<std::uint64_t>(f) ^ prev);
-        prev = std::bit_cast<std::uint64_t>(f);
+        const std::uint64_t counted = n > 1 ? kCounted : 0;
+        std::int64_t grains = 0;
+        if (onGrain(f, grains)) {
+            w.varint(zigzag(grains - prev) << 2 | counted);
+            prev = grains;
+        } else {
+            w.varint(kWhole | counted);
+            w.f64(f);
+        }
+        if (counted) w.varint(n);
     }
 }
 
-std::optional<std::string> decodeFrames(ReplayReader& r, std::vector<double>& out) {
+std::optional<std::string> decodeFrames(ReplayReader& r, std::uint16_t format, std::vector<double>& out) {
     std::uint64_t runs = r.varint();
     if (!r.ok() || runs > kMaxFrames) return "frames: the count is damaged";
-    std::uint64_t prev = 0;
+    std::uint64_t prevBits = 0;
+    std::int64_t prevGrains = 0;
     for (std::uint64_t i = 0; i < runs; ++i) {
-        std::uint64_t n = r.varint();
-        std::uint64_t x = r.varint();
+        std::uint64_t n = 1;
+        double dt = 0;
+        if (format == 1) {
+            n = r.varint();
+            prevBits ^= r.varint();
+            dt = std::bit_cast<double>(prevBits);
+        } else {
+            const std::uint64_t code = r.varint();
+            if (code & kWhole) {
+                if (code > (kWhole | kCounted)) return "frames: frame " + std::to_string(out.size() + 1) + " is not a frame";
+                dt = r.f64();
+            } else {
+                if (code >> 2 > 2 * kMaxGrains) return "frames: frame " + std::to_string(out.size() + 1) + " is not a frame";
+                prevGrains += unzigzag(code >> 2);
+                dt = static_cast<double>(prevGrains) / kGrains;
+            }
+            if (code & kCounted) n = r.varint();
+        }
         if (!r.ok()) return "frames: cut off";
         if (n == 0 || n > kMaxFrames - out.size()) return "frames: more than a race can have";
-        prev ^= x;
-        double dt = std::bit_cast<double>(prev);
         if (!std::isfinite(dt) || dt <= 0 || dt > kMaxFrameStep)
             return "frames: frame " + std::to_string(out.size() + 1) + " steps by " + std::to_string(dt) + " s";
         out.insert(out.end(), n, dt);
@@ -250,6 +286,7 @@ std::vector<std::uint8_t> ReplayFile::encode() const {
     w.u8(static_cast<std::uint8_t>(rider));
     w.u8(autopilot ? 1 : 0);
     w.text(playerName.substr(0, kMaxText));
+    w.f64(clockStart);
     encodeFrames(frames, w);
     w.varint(inputs.size());
     encodeInputs(inputs, w);
@@ -309,18 +346,26 @@ ReplayFile::Decoded ReplayFile::decode(std::span<const std::uint8_t> bytes) {
     std::uint8_t flags = r.u8();
     f.autopilot = flags & 1;
     f.playerName = r.text(kMaxText);
+    if (format >= 2) f.clockStart = r.f64();
     if (!r.ok()) return error("damaged: its race header is cut short");
+    if (!std::isfinite(f.clockStart) || f.clockStart < 0 || f.clockStart > kMaxClockStart)
+        return error("inconsistent: its race starts at " + std::to_string(f.clockStart) + " s of play");
     if (f.mode < 1 || f.mode > 2 || f.level < 1 || f.level > 16 || f.bike < 1 || f.bike > 10 || f.rider < 1 ||
         f.rider > 10 || flags > 1)
         return error("inconsistent: mode " + std::to_string(f.mode) + " level " + std::to_string(f.level) + " bike " +
                      std::to_string(f.bike) + " rider " + std::to_string(f.rider) + " is no race of this game");
-    if (auto why = decodeFrames(r, f.frames)) return error("damaged: " + *why);
+    if (auto why = decodeFrames(r, format, f.frames)) return error("damaged: " + *why);
     std::uint64_t steps = r.varint();
     if (!r.ok() || steps > kMaxSteps) return error("damaged: inputs: the count is damaged");
-    // The frames decide how many physics steps the race ran; the bike cannot have had more inputs.
-    double gameTime = 0;
-    for (double dt : f.frames) gameTime += dt;
-    const auto ticks = static_cast<std::uint64_t>(std::floor(gameTime / kFixedStep + 1e-7));
+    // The frames decide how many physics steps the race ran, summed from its start as the engine sums them;
+    // the bike cannot have had more inputs.
+    double gameTime = 0, clock = f.clockStart;
+    for (double dt : f.frames) {
+        gameTime += dt;
+        clock += dt;
+    }
+    auto ticksAt = [](double t) { return static_cast<std::uint64_t>(std::floor(t / kFixedStep + 1e-7)); };
+    const std::uint64_t ticks = ticksAt(clock) - ticksAt(f.clockStart);
     if (steps > ticks)
         return error("inconsistent: " + std::to_string(steps) + " input steps for the " + std::to_string(ticks) +
                      " physics steps its frames make");

@@ -31,8 +31,11 @@ struct GhostSample {
 };
 
 struct ReplayFile {
-    static constexpr std::uint16_t kFormat = 1;
+    static constexpr std::uint16_t kFormat = 2;  ///< 2 added the clock's start; 1 is read as starting at 0
     static constexpr double kGhostRate = 5;  ///< path samples per second of race
+    /// The window's frame times are whole multiples of this (1/65536 s), so a race ridden at the real frame
+    /// time records in a byte or two a frame (and game time sums exactly).
+    static constexpr double kFrameGrain = 1.0 / 65536;
 
     // Who raced what.
     std::string gameVersion;
@@ -41,6 +44,9 @@ struct ReplayFile {
     int mode = 1, level = 1, bike = 1, rider = 1;
     bool autopilot = false;  ///< who rode (the inputs are played back either way)
     std::string playerName;
+    /// Game time when the race's scene was loaded. Physics steps fall on whole multiples of the fixed step
+    /// from the app's start, so a race entered from the menus at any moment replays only from that moment.
+    double clockStart = 0;
 
     // How it was stepped.
     std::vector<double> frames;       ///< each frame's game-time step, s

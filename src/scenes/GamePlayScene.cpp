@@ -376,7 +376,10 @@ private:
 
 }  // namespace
 
-GamePlayScene::Made GamePlayScene::build(Scene& scene) { return Assembly(scene).run(); }
+GamePlayScene::Made GamePlayScene::build(Scene& scene) {
+    RaceRecording::startRace();
+    return Assembly(scene).run();
+}
 
 GameObject& GamePlayScene::part(Scene& scene, const std::string& name, GameObject* parent, bool active) {
     GameObject& o = scene.CreateGameObject(name, parent ? &parent->transform() : nullptr);

@@ -28,6 +28,9 @@ ReplayFile sample() {
     f.frames.assign(300, 1.0 / 60.0);
     f.frames.push_back(0.0181);
     f.frames.push_back(1.0 / 3.0);
+    // The window's frames, in whole grains of time.
+    for (int i = 0; i < 40; ++i) f.frames.push_back(double(700 + (i * 373) % 900) * ReplayFile::kFrameGrain);
+    f.clockStart = 37.0 + 1.0 / 256;
     for (int i = 0; i < 240; ++i) {
         BikeInputs in;
         in.accel = i < 50 ? 0.0f : i < 100 ? 1.0f : i < 120 ? -1.0f : 0.37f + 0.001f * float(i % 7);
@@ -67,6 +70,7 @@ TEST(ReplayFileTest, EverythingComesBackExactly) {
     EXPECT_EQ(g.seed, 99u);
     EXPECT_EQ(std::tie(g.mode, g.level, g.bike, g.rider, g.autopilot), std::tie(f.mode, f.level, f.bike, f.rider, f.autopilot));
     EXPECT_EQ(g.playerName, f.playerName);
+    EXPECT_EQ(g.clockStart, f.clockStart);
     ASSERT_EQ(g.frames.size(), f.frames.size());
     for (std::size_t i = 0; i < f.frames.size(); ++i) EXPECT_EQ(std::bit_cast<std::uint64_t>(g.frames[i]), std::bit_cast<std::uint64_t>(f.frames[i]));
     ASSERT_EQ(g.inputs.size(), f.inputs.size());
@@ -92,6 +96,20 @@ TEST(ReplayFileTest, EverythingComesBackExactly) {
         EXPECT_NEAR(g.ghost[i].z, f.ghost[i].z, 0.06f);
         EXPECT_NEAR(std::remainder(g.ghost[i].heading - f.ghost[i].heading, 360.0f), 0.0f, 0.1f);
     }
+}
+
+// A minute in the window: every frame a different length, as a real machine gives them, in two bytes or less.
+TEST(ReplayFileTest, AMinuteOfFramesOfVaryingLengthIsSmall) {
+    ReplayFile f;
+    f.gameVersion = MUDSNOW_VERSION;
+    std::uint32_t x = 1;
+    for (int i = 0; i < 3600; ++i) {
+        x = x * 1664525u + 1013904223u;
+        f.frames.push_back(double(600 + x % 1400) * ReplayFile::kFrameGrain);  // 9 to 30 ms
+    }
+    const std::size_t bytes = f.encode().size();
+    EXPECT_LT(bytes, 2 * 3600u + 200) << bytes;
+    EXPECT_EQ(decoded(ReplayFile::decode(f.encode())).frames, f.frames);
 }
 
 TEST(ReplayFileTest, ForeignDamagedAndTruncatedFilesAreRefusedWithTheReason) {
@@ -140,6 +158,8 @@ TEST(ReplayFileTest, AWellFormedButInconsistentReplayIsRefused) {
         {"a place that is no one's", [](ReplayFile& f) { f.place = 2; }, "player's place"},
         {"checkpoints out of order", [](ReplayFile& f) { f.checkpointTimes = {3, 1}; }, "out of order"},
         {"a result after the race", [](ReplayFile& f) { f.raceSeconds = 1e6; }, "result"},
+        {"a race begun before the game", [](ReplayFile& f) { f.clockStart = -1; }, "starts at"},
+        {"a race begun at no time", [](ReplayFile& f) { f.clockStart = std::numeric_limits<double>::infinity(); }, "starts at"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

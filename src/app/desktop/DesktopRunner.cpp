@@ -12,6 +12,7 @@
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/render/Desktop.hpp"
+#include "replay/ReplayFile.hpp"
 
 namespace {
 constexpr double kLongestFrame = 0.1;  // s: a stall longer than this is played as this much game time
@@ -96,12 +97,15 @@ bool DesktopRunner::pace(double& dt) {
         eng::Application::Quit();
         return false;
     }
-    const auto now = clock::now();
-    if (!options_.fixedStep)
+    const auto now = options_.now ? options_.now() : clock::now();
+    if (!options_.fixedStep) {
         dt = started_ ? std::clamp(std::chrono::duration<double>(now - last_).count(), 1e-4, kLongestFrame)
                       : HeadlessRunner::kFrame;
-    else
+        // In whole grains: a player cannot tell, and the race's recording stays small and sums exactly.
+        dt = std::max(1.0, std::round(dt / ReplayFile::kFrameGrain)) * ReplayFile::kFrameGrain;
+    } else {
         dt = HeadlessRunner::kFrame;
+    }
     last_ = now;
     started_ = true;
     if (options_.profileFrames > 0 && profiled_ == 0) profileStart_ = clock::now();

@@ -26,6 +26,8 @@ public:
         double quitAfter = 0;
         int profileFrames = 0;
         std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
+        /// Where the real frame time is read: the steady clock, unless a test gives a clock of its own.
+        std::function<std::chrono::steady_clock::time_point()> now;
         static Options from(const CommandLine& cl);
     };
     /// Figures of a profiled run, per frame on average.
