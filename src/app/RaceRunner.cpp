@@ -221,6 +221,11 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     std::optional<RaceObserver> observer;
     if (options_.record || options_.chart) observer.emplace();
     bool ranOut = false;
+    // The player may leave the race in the window (a restart, the menus): its scene goes, and with it
+    // everything the watchers point at, so the run ends there without touching it.
+    eng::Handle<eng::GameObject> raceObject;
+    bool attached = false, left = false;
+    auto gone = [&] { return attached && !raceObject.get() && (left = true); };
     auto frame = [&] {
         double dt = HeadlessRunner::kFrame;
         if (options_.pace && !options_.pace(dt)) return false;
@@ -243,6 +248,7 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
                 std::optional<double> next = player->nextFrame();
                 if (!next) return !(ranOut = true);
                 engine_.step(*next);
+                if (gone()) return false;
                 if (observer) observer->observe();
             }
             if (options_.shown) options_.shown();
@@ -261,6 +267,7 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
         }
         engine_.step(dt);
         if (options_.shown) options_.shown();
+        if (gone()) return false;
         if (observer) observer->observe();
         return true;
     };
@@ -270,6 +277,8 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     frame();
     auto row = LevelTable::get().row(options_.mode, options_.level);
     w.attach(row ? row->track : -1);
+    if (w.gpm) raceObject = eng::Handle<eng::GameObject>(w.gpm->gameObject());
+    attached = true;
     if (observer) {
         observer->attach(row ? row->track : -1);
         observer->observe();
@@ -299,6 +308,11 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
     r.decided = w.won || w.lost;
     r.won = w.won;
     r.decidedAt = w.decidedAt;
+    if (left) {
+        say("the race was left before its end");
+        w = Watch{};
+        w.say = &say;
+    }
     if (w.finish)
         for (int i = 0; i < w.finish->count; ++i)
             if (eng::GameObject* racer = w.finish->EnteredPlayers[i].get()) {
@@ -308,7 +322,7 @@ RaceRunner::Result RaceRunner::run(const std::function<void(const std::string&)>
                 if (st.player) r.place = st.place;
                 r.standings.push_back(st);
             }
-    if (w.along.empty()) w.measureCourse();
+    if (w.along.empty() && !left) w.measureCourse();
     for (eng::GameObject* car : w.opponents) {
         auto* clock = car->GetComponent<enemyTimer>();
         r.opponents.push_back({car->name, clock && clock->completeTimeCheck, Watch::knockedOut(*car), w.progress(*car)});

@@ -220,3 +220,43 @@ TEST_F(BadInputTest, AHeadlessRaceNeedsNoModelFile) {
     EXPECT_EQ(a, b) << "the models change nothing in a headless race";
     EXPECT_EQ(bare.err.find(".glb"), std::string::npos) << bare.err;
 }
+
+// A replay or a chart that cannot be written is said plainly and makes the status 4, after the race's result
+// has been printed; a replay file that is not one (damaged, cut short, from elsewhere) is refused with its
+// reason and status 5, whatever its bytes.
+TEST_F(BadInputTest, UnwritableOutputsAndUnplayableReplaysAreClearErrors) {
+    std::ofstream(dir / "file") << "x";  // a file where a folder should be
+    const std::string nowhere = (dir / "file").string();
+    GameRun r = game("race --mode 1 --level 1 --headless --autopilot --record '" + nowhere + "/r.replay' --chart '" +
+                     nowhere + "/c.svg'");
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_NE(r.out.find("result: won"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("cannot write " + nowhere + "/r.replay"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write the chart to " + nowhere + "/c.svg"), std::string::npos) << r.err;
+    GameRun j = game("race --mode 1 --level 1 --headless --autopilot --json --record '" + nowhere + "/r.replay'");
+    EXPECT_EQ(j.status, 4);
+    json result = json::parse(j.out);
+    EXPECT_EQ(result["result"], "won");
+    EXPECT_TRUE(result["replay"].contains("error")) << j.out;
+
+    GameRun good = game("race --mode 1 --level 1 --headless --autopilot --record '" + (dir / "good.replay").string() + "'");
+    ASSERT_EQ(good.status, 0) << good.err;
+    const std::string bytes = slurp(dir / "good.replay");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cut short", bytes.substr(0, bytes.size() / 2), "truncated"},
+        {"a byte changed", [&] { std::string b = bytes; b[b.size() / 2] ^= 0x5a; return b; }(), "damaged"},
+        {"not a replay", "<svg></svg>", "not a mudsnow replay"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "bad.replay", std::ios::binary | std::ios::trunc) << c.bytes;
+        GameRun p = game("replay '" + (dir / "bad.replay").string() + "' --headless");
+        EXPECT_EQ(p.status, 5) << p.err;
+        EXPECT_NE(p.err.find(c.reason), std::string::npos) << p.err;
+    }
+}

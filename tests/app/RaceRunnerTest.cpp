@@ -5,6 +5,8 @@
 
 #include "app/RaceRunner.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/core/Object.hpp"
+#include "race/GamePlayManager.hpp"
 #include "platform/core/PrivateDataDir.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/sdk/AnalyticsLog.hpp"
@@ -154,3 +156,34 @@ TEST_F(RaceRunnerTest, EveryRaceOfBothModesRunsToAResultAndTheOpponentsKeepGoing
 }
 
 }  // namespace
+
+// A player who leaves the race in the window (the pause panel's restart, or the menus) ends the run there:
+// no result, nothing read from the race that went, and the run says why.
+TEST_F(RaceRunnerTest, LeavingTheRaceMidwayEndsTheRunWithoutAResult) {
+    for (const char* how : {"restart", "main menu"}) {
+        SCOPED_TRACE(how);
+        eng::PlayerPrefs::close();
+        GameConstants::resetToInitial();
+        eng::Engine engine;
+        eng::SdkRuntime::get().configure(eng::SdkSettings::load());
+        RaceRunner::Options o{1, 1, 1, 1, 1, true};
+        o.quitAfter = false;
+        const bool restart = std::string(how) == "restart";
+        o.beforeFrame = [restart](long n) {
+            if (n != 600) return;
+            auto* gpm = eng::Object::FindObjectOfType<GamePlayManager>();
+            ASSERT_TRUE(gpm);
+            gpm->pauseGame();
+            if (restart) gpm->restartGame();
+            else gpm->changeScene();
+        };
+        std::vector<std::string> lines;
+        RaceRunner runner(engine, o);
+        RaceRunner::Result r = runner.run([&](const std::string& l) { lines.push_back(l); });
+        EXPECT_FALSE(r.decided);
+        EXPECT_TRUE(r.standings.empty());
+        EXPECT_TRUE(r.opponents.empty());
+        EXPECT_LT(r.simulatedSeconds, 1.0) << "the run went on into the next scene";
+        EXPECT_EQ(lines.back(), "the race was left before its end");
+    }
+}
