@@ -209,7 +209,7 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
     auto* geometry = t.root->GetComponent<TrackGeometry>();
     if (!geometry) return made;
     const TrackData& data = geometry->data();
-    const DataFile file = DataFile::load(TrackBuilder::fileName(trackIndex));
+    const DataFile file = t.file ? *t.file : DataFile::load(TrackBuilder::fileName(trackIndex));
     const TrackCombat plan = TrackCombat::Parse(file.root(), data);
     const TrackRoad road(data);
     const int ground = 1 << TrackBuilder::groundLayer;

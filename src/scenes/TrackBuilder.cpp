@@ -80,7 +80,12 @@ std::string TrackBuilder::fileName(int trackIndex) {
 }
 
 TrackData TrackBuilder::load(int trackIndex) {
-    eng::DataFile file = eng::DataFile::load(fileName(trackIndex));
+    eng::DataFile file;
+    return load(trackIndex, file);
+}
+
+TrackData TrackBuilder::load(int trackIndex, eng::DataFile& file) {
+    file = eng::DataFile::load(fileName(trackIndex));
     TrackData data = TrackData::Parse(file);
     // A file copied from another track and not renumbered would put two tracks at one index.
     if (data.index != trackIndex) file.root()["index"].fail(std::to_string(trackIndex) + " (this file's own track number)");
@@ -361,12 +366,14 @@ void TrackBuilder::buildDrivableArea(GameObject& root, const TrackData& data, co
 std::vector<TrackObjects> TrackBuilder::buildAll(eng::Scene& scene, Transform* parent) {
     std::vector<TrackObjects> out;
     for (int i = 0; i < kTrackCount; ++i) {
-        auto data = std::make_shared<const TrackData>(load(i));
+        eng::DataFile file;
+        auto data = std::make_shared<const TrackData>(load(i, file));
         char name[16];
         std::snprintf(name, sizeof name, "Track %02d", i);
         GameObject& root = scene.CreateGameObject(name, parent);
         root.SetActive(false);
         out.push_back(buildLight(root, data));
+        out.back().file = std::move(file);
     }
     return out;
 }

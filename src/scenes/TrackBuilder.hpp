@@ -33,6 +33,8 @@ public:
     static std::string fileName(int trackIndex);
     /// Reads and checks a track file; throws eng::DataError naming the file, the field and what was expected.
     static TrackData load(int trackIndex);
+    /// The same, and the file as read in `file`.
+    static TrackData load(int trackIndex, eng::DataFile& file);
 
     /// Builds the cheap objects under `levelRoot` and puts the component there that builds the rest when
     /// the root is first activated.

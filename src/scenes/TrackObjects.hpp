@@ -2,7 +2,10 @@
 /// The objects one track build made, for the race scene to wire into its level set-up (the start point,
 /// the surfaces) and into the components that want the race controller (finish, markers, checkpoints,
 /// deadly zones) or the opponents' loop (each opponent's AI driver).
+#include <optional>
 #include <vector>
+
+#include "platform/core/DataFile.hpp"
 
 namespace eng {
 class GameObject;
@@ -26,4 +29,7 @@ struct TrackObjects {
     eng::GameObject* brakeZoneList = nullptr;      ///< the brake zones' parent
     std::vector<eng::Transform*> rankPoints;       ///< start to finish, in order
     std::vector<eng::Transform*> opponentPoints;   ///< from the grid to past the finish, in order
+    /// The track's file as the build read it, for builders that read more of it (the combat plan), so it is
+    /// not read and parsed twice; empty when the objects were built from data already in memory.
+    std::optional<eng::DataFile> file;
 };
