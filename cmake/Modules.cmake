@@ -97,6 +97,8 @@ if(MUDSNOW_BENCH)
   target_link_libraries(model_load PRIVATE ms_render)
   # The screen UI's benchmark draws the HUD too.
   target_link_libraries(ui_frame PRIVATE ms_render)
+  # The window's frame benchmark runs a race in the window the way the desktop game does.
+  target_link_libraries(render_frame PRIVATE ms_desktop)
 endif()
 
 # Authoring tool: writes the models of data/models/ (the game reads only those files).

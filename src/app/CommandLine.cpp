@@ -190,6 +190,12 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 error = "--profile-frames takes a whole number of frames from 1 to 1000000, not '" + v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--render-scale") {
+            if (!value(v)) return std::nullopt;
+            if (!number(v, cl.renderScale) || cl.renderScale < 25 || cl.renderScale > 100) {
+                error = "--render-scale takes a whole percent from 25 to 100, not '" + v + "'";
+                return std::nullopt;
+            }
         } else if (a == "--size") {
             cl.sizeGiven = true;
             if (!value(v)) return std::nullopt;
@@ -289,6 +295,8 @@ std::string CommandLine::usage() {
            "  --size WxH          also the window's size (default: the last size used, else 1280x720)\n"
            "  --fullscreen        start fullscreen (F11 switches)\n"
            "  --fixed-step        1/60 s frames as headless runs have them (the same race as headless)\n"
+           "  --render-scale P    draw the 3D scene at P percent of the window's size and scale it up (the UI\n"
+           "                      stays sharp; default: the last choice, else data/render.json's); kept\n"
            "  --screenshot FILE   save a PNG of the frame at game time S of each --at S that follows\n"
            "  --at S              (several: each file gets its time in its name, FILE-Ss.png)\n"
            "  --quit-after S      end the run after S game seconds\n"

@@ -41,6 +41,7 @@ struct CommandLine {
     std::vector<Shot> screenshots;  ///< --screenshot FILE [--at S]...
     double quitAfter = 0;           ///< --quit-after S game seconds (0 = run on)
     int profileFrames = 0;          ///< --profile-frames N
+    int renderScale = 0;            ///< --render-scale P: percent of the window the 3D scene is drawn at (0 = stored)
     std::string record;      ///< race: --record FILE writes the race as a replay
     std::string chart;       ///< race, replay: --chart FILE.svg draws the race
     std::string camera;      ///< race, replay: --camera follow|orbit watches the race from a spectator camera

@@ -104,7 +104,7 @@ TEST(CommandLineTest, WindowOptions) {
     std::string err;
     auto cl = CommandLine::parse({"race", "--mode", "1", "--level", "8", "--size", "1024x600", "--fullscreen",
                                   "--screenshot", "a.png", "--at", "3", "--at", "8.5", "--screenshot", "b.png",
-                                  "--quit-after", "9", "--profile-frames", "300", "--fixed-step"},
+                                  "--quit-after", "9", "--profile-frames", "300", "--fixed-step", "--render-scale", "60"},
                                  err);
     ASSERT_TRUE(cl) << err;
     EXPECT_EQ(cl->width, 1024);
@@ -119,6 +119,7 @@ TEST(CommandLineTest, WindowOptions) {
     EXPECT_DOUBLE_EQ(cl->screenshots[2].at, 0);
     EXPECT_DOUBLE_EQ(cl->quitAfter, 9);
     EXPECT_EQ(cl->profileFrames, 300);
+    EXPECT_EQ(cl->renderScale, 60);
     struct { std::vector<std::string> args; const char* error; } bad[] = {
         {{"--size", "big"}, "--size takes WIDTHxHEIGHT"},
         {{"--size", "100x100"}, "at least 320x200"},
@@ -126,6 +127,9 @@ TEST(CommandLineTest, WindowOptions) {
         {{"--screenshot", "a.png", "--at", "-1"}, "--at takes a positive number"},
         {{"--quit-after", "0"}, "--quit-after takes a positive number"},
         {{"--profile-frames", "0"}, "--profile-frames takes a whole number"},
+        {{"--render-scale", "20"}, "--render-scale takes a whole percent from 25 to 100"},
+        {{"--render-scale", "101"}, "--render-scale takes a whole percent"},
+        {{"--render-scale", "0.5"}, "--render-scale takes a whole percent"},
     };
     for (auto& b : bad) {
         err.clear();

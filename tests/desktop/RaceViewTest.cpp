@@ -86,6 +86,31 @@ TEST_F(DesktopTest, ARaceFrameShowsTheSkyTheWorldAndTheBike) {
     EXPECT_GT(std::abs(with.r - without.r) + std::abs(with.g - without.g) + std::abs(with.b - without.b), 30.0);
 }
 
+// The scene drawn at a smaller render scale is the same picture scaled up: it fills the whole window the
+// right way up (not a corner, not flipped).
+TEST_F(DesktopTest, AScaledSceneFillsTheWindowAsTheFullSizeOneDoes) {
+    WindowedRace race = windowedRace(1, 8, fixedUntil(8), 640, 360);
+    ASSERT_TRUE(race.window);
+    eng::Renderer& renderer = race.window->desktop().renderer();
+    renderer.renderScale = 1;
+    eng::Pixels full = redraw(*race.engine, *race.window);
+    renderer.renderScale = 0.5f;
+    eng::Pixels half = redraw(*race.engine, *race.window);
+    // Points still project onto the window's pixels, as the bike test above relies on.
+    EXPECT_EQ(renderer.lastView().width, 640);
+    EXPECT_EQ(renderer.lastView().height, 360);
+    // Cell by cell over an 8×6 grid the two agree in colour; a shifted, cornered or flipped scene does not.
+    double worst = 0;
+    for (int cy = 0; cy < 6; ++cy)
+        for (int cx = 0; cx < 8; ++cx) {
+            const int x0 = cx * 80, y0 = cy * 60;
+            Mean a = mean(full, x0, y0, x0 + 80, y0 + 60), b = mean(half, x0, y0, x0 + 80, y0 + 60);
+            worst = std::max(worst, std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b));
+        }
+    EXPECT_LT(worst, 45.0) << "the cell that differs most, by the sum of its channels' means";
+    EXPECT_GT(spread(half), 12.0);
+}
+
 // The first level of each mode: the same track, muddy or snowed over. The ground (the lower part of the
 // frame, below the bike) must tell them apart: snow is brighter and bluer than mud.
 TEST_F(DesktopTest, MudAndSnowLookDifferent) {

@@ -29,21 +29,23 @@ DesktopRunner::Options DesktopRunner::Options::from(const CommandLine& cl) {
     o.screenshots = cl.screenshots;
     o.quitAfter = cl.quitAfter;
     o.profileFrames = cl.profileFrames;
+    o.renderScale = cl.renderScale;
     return o;
 }
 
 std::string DesktopRunner::Profile::line() const {
-    char s[320];
+    char s[360];
     std::snprintf(s, sizeof s,
-                  "profile: %d frames at %dx%d, %.1f fps average; per frame: game %.2f ms, render submission %.2f ms, "
-                  "GPU wait %.2f ms; %.0f triangles, %.0f draw calls; first frame %.2f s after start",
-                  frames, width, height, fps, gameMs, submitMs, gpuWaitMs, triangles, drawCalls, firstFrameSeconds);
+                  "profile: %d frames at %dx%d, %.1f fps average; per frame: game %.2f ms, render submission %.2f ms "
+                  "(CPU %.2f ms), GPU wait %.2f ms; %.0f triangles, %.0f draw calls; first frame %.2f s after start",
+                  frames, width, height, fps, gameMs, submitMs, submitCpuMs, gpuWaitMs, triangles, drawCalls,
+                  firstFrameSeconds);
     return s;
 }
 
 std::string DesktopRunner::Profile::json() const {
     nlohmann::json j{{"frames", frames},     {"width", width},         {"height", height},
-                     {"fps", fps},           {"gameMs", gameMs},       {"submitMs", submitMs},
+                     {"fps", fps},           {"gameMs", gameMs},       {"submitMs", submitMs},   {"submitCpuMs", submitCpuMs},
                      {"gpuWaitMs", gpuWaitMs}, {"triangles", triangles}, {"drawCalls", drawCalls},
                      {"firstFrameSeconds", firstFrameSeconds}};
     return j.dump();
@@ -64,6 +66,7 @@ bool DesktopRunner::open(std::string& error) {
         o.height = options_.height;
     }
     if (options_.fullscreen) o.fullscreen = true;
+    if (options_.renderScale > 0) o.renderScale = options_.renderScale;
     // Profiling draws as fast as it can and waits for each frame, so the split is the frame's own.
     o.vsync = options_.profileFrames == 0;
     o.finishEachFrame = options_.profileFrames > 0;
@@ -130,9 +133,10 @@ void DesktopRunner::shown() {
         sums_[2] += t.gpuWaitMs;
         sums_[3] += s.triangles;
         sums_[4] += s.drawCalls;
+        sums_[5] += t.submitCpuMs;
         if (std::getenv("MUDSNOW_RENDER_TRACE"))
-            std::fprintf(stderr, "collect %.2f shadow %.2f world %.2f effects %.2f submit %.2f wait %.2f\n", s.collectMs,
-                         s.shadowMs, s.worldMs, s.effectsMs, t.submitMs, t.gpuWaitMs);
+            std::fprintf(stderr, "collect %.2f shadow %.2f world %.2f effects %.2f submit %.2f (CPU %.2f) wait %.2f\n",
+                         s.collectMs, s.shadowMs, s.worldMs, s.effectsMs, t.submitMs, t.submitCpuMs, t.gpuWaitMs);
         if (++profiled_ >= options_.profileFrames) {
             const double wall = std::chrono::duration<double>(clock::now() - profileStart_).count();
             const double k = 1.0 / profiled_;
@@ -145,6 +149,7 @@ void DesktopRunner::shown() {
             profile_.gpuWaitMs = sums_[2] * k;
             profile_.triangles = sums_[3] * k;
             profile_.drawCalls = sums_[4] * k;
+            profile_.submitCpuMs = sums_[5] * k;
             done_ = true;
         }
     }

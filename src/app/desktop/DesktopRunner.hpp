@@ -25,6 +25,7 @@ public:
         std::vector<CommandLine::Shot> screenshots;
         double quitAfter = 0;
         int profileFrames = 0;
+        int renderScale = 0;  ///< percent; 0: the stored choice
         std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
         /// Where the real frame time is read: the steady clock, unless a test gives a clock of its own.
         std::function<std::chrono::steady_clock::time_point()> now;
@@ -34,6 +35,7 @@ public:
     struct Profile {
         int frames = 0, width = 0, height = 0;
         double fps = 0, gameMs = 0, submitMs = 0, gpuWaitMs = 0;
+        double submitCpuMs = 0;  ///< this thread's CPU time within the submission (the rest waits on the driver)
         double triangles = 0, drawCalls = 0;
         double firstFrameSeconds = -1;  ///< from the start of the program to the first frame shown
         std::string line() const;
@@ -77,7 +79,7 @@ private:
     bool started_ = false;
     bool shownFirst_ = false;
     int profiled_ = 0;
-    double sums_[5] = {0, 0, 0, 0, 0};
+    double sums_[6] = {0, 0, 0, 0, 0, 0};
     std::chrono::steady_clock::time_point profileStart_;
     Profile profile_;
 };

@@ -21,6 +21,12 @@ namespace {
 double msSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
+/// CPU time of the calling thread, ms.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 }  // namespace
 
 std::unique_ptr<Desktop> Desktop::open(Engine& engine, const Options& o, std::string& error) {
@@ -38,7 +44,12 @@ std::unique_ptr<Desktop> Desktop::open(Engine& engine, const Options& o, std::st
     d->window_ = Window::open(wo, error);
     if (!d->window_) return nullptr;
     try {
-        d->renderer_ = std::make_unique<Renderer>(RenderLook::load());
+        RenderLook look = RenderLook::load();
+        const float byDriver = d->window_->softwareRenderer() ? look.softwareRenderScale : look.renderScale;
+        const int fallback = static_cast<int>(std::lround(byDriver * 100));
+        d->renderer_ = std::make_unique<Renderer>(std::move(look));
+        d->renderer_->renderScale =
+            static_cast<float>(o.renderScale.value_or(stored(WindowPrefs::renderScale, fallback, 25))) / 100.0f;
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;
@@ -55,6 +66,7 @@ std::unique_ptr<Desktop> Desktop::open(Engine& engine, const Options& o, std::st
         raw->ui_->drawAdverts(f.width, f.height);
     });
     d->finish_ = o.finishEachFrame;
+    d->renderScaleChosen_ = o.renderScale.has_value() || PlayerPrefs::HasKey(WindowPrefs::renderScale);
     engine.audioVolume = std::clamp(PlayerPrefs::GetInt(WindowPrefs::volume, 100), 0, 100) / 100.0f;
     Application::headless = false;
     Screen::width = d->window_->width();
@@ -86,6 +98,8 @@ void Desktop::storePreferences() {
     PlayerPrefs::SetInt(WindowPrefs::height, window_->windowedHeight());
     PlayerPrefs::SetInt(WindowPrefs::fullscreen, window_->fullscreen() ? 1 : 0);
     PlayerPrefs::SetInt(WindowPrefs::volume, static_cast<int>(std::lround(engine_.audioVolume * 100)));
+    if (renderScaleChosen_)
+        PlayerPrefs::SetInt(WindowPrefs::renderScale, static_cast<int>(std::lround(renderer_->renderScale * 100)));
     PlayerPrefs::Save();
 }
 
@@ -142,6 +156,7 @@ bool Desktop::pumpEvents() {
 
 void Desktop::render() {
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = threadCpuMs();
     const int w = window_->width(), h = window_->height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     stats_ = renderer_->draw(engine_, w, h);
@@ -154,6 +169,7 @@ void Desktop::render() {
     layers_.drawAll({w, h});
     glDisable(GL_BLEND);
     lastSubmit_ = msSince(t0);
+    lastSubmitCpu_ = threadCpuMs() - cpu0;
     rendered_ = true;
 }
 
@@ -179,6 +195,7 @@ void Desktop::present() {
     const double total = msSince(frameStart_);
     times_.totalMs = total;
     times_.submitMs = rendered_ ? lastSubmit_ : 0;
+    times_.submitCpuMs = rendered_ ? lastSubmitCpu_ : 0;
     times_.gpuWaitMs = wait;
     times_.gameMs = std::max(0.0, total - times_.submitMs - wait - (swap0 - t0).count() / 1e6);
     rendered_ = false;

@@ -29,12 +29,15 @@ struct WindowPrefs {
     static constexpr const char* height = "windowHeight";
     static constexpr const char* fullscreen = "windowFullscreen";
     static constexpr const char* volume = "audioVolume";  ///< percent, 0..100
+    static constexpr const char* renderScale = "renderScale";  ///< percent of the window the 3D scene is drawn at
 };
 
 /// CPU time of the last frame, split.
 struct FrameTimes {
     double gameMs = 0;    ///< the engine's frame without drawing
-    double submitMs = 0;  ///< issuing the draw calls (world and layers)
+    double submitMs = 0;  ///< issuing the draw calls (world and layers), wall clock
+    /// The CPU time this thread spent on it: the part above that is not waiting for the driver's threads.
+    double submitCpuMs = 0;
     double gpuWaitMs = 0; ///< waiting for the frame to be shown (the GPU, vsync)
     double totalMs = 0;
 };
@@ -44,6 +47,7 @@ public:
     struct Options {
         std::optional<int> width, height;  ///< unset: the stored size, else 1280×720
         std::optional<bool> fullscreen;    ///< unset: the stored choice
+        std::optional<int> renderScale;    ///< percent, 25..100; unset: the stored choice, else render.json's
         bool vsync = true;
         /// Wait for the GPU to finish each frame (frame profiling), so the split is honest.
         bool finishEachFrame = false;
@@ -94,11 +98,12 @@ private:
     RenderStats stats_;
     FrameTimes times_;
     bool finish_ = false;
+    bool renderScaleChosen_ = false;  ///< stored only once chosen, so a new default in render.json reaches players
     bool closed_ = false;
     bool rendered_ = false;
     std::optional<std::filesystem::path> pendingShot_;
     std::chrono::steady_clock::time_point frameStart_;
-    double lastSubmit_ = 0;
+    double lastSubmit_ = 0, lastSubmitCpu_ = 0;
 };
 
 }  // namespace eng

@@ -105,8 +105,8 @@ void DevOverlay::draw(Engine& engine, const FrameTimes& times, const RenderStats
     ImGui::SetNextWindowSize({420, 520}, ImGuiCond_FirstUseEver);
     ImGui::Begin("Developer (F1)");
     ImGui::Text("frame %.2f ms (%.0f fps)", times.totalMs, times.totalMs > 0 ? 1000.0 / times.totalMs : 0.0);
-    ImGui::Text("game %.2f ms  render submission %.2f ms  GPU wait %.2f ms", times.gameMs, times.submitMs,
-                times.gpuWaitMs);
+    ImGui::Text("game %.2f ms  render submission %.2f ms (CPU %.2f)  GPU wait %.2f ms", times.gameMs,
+                times.submitMs, times.submitCpuMs, times.gpuWaitMs);
     ImGui::Text("triangles %d  draw calls %d  objects %d  culled %d", stats.triangles, stats.drawCalls, stats.objects,
                 stats.culled);
     ImGui::Text("track point lines %d", linesDrawn_);

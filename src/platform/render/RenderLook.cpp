@@ -86,6 +86,11 @@ RenderLook RenderLook::load() {
         mat.seeThrough = m.booleanOr("seeThrough", false);
         l.materials_[name] = mat;
     }
+    if (root.has("renderScale")) {
+        DataNode rs = root["renderScale"];
+        l.renderScale = rs.numberF("gpu", 0.25, 1);
+        l.softwareRenderScale = rs.numberF("software", 0.25, 1);
+    }
     DataNode sh = root["shadows"];
     l.shadowMapSize = sh.integer("mapSize", 256, 8192);
     l.shadowReach = sh.numberF("reach", 5, 1000);

@@ -49,6 +49,9 @@ public:
     const Weather* weather(const std::string& name) const;
     Material material(const std::string& name) const;
 
+    /// The 3D scene's share of the window's size when the player has not chosen one (0.25..1), on a GPU
+    /// and on a driver that draws on the CPU.
+    float renderScale = 1, softwareRenderScale = 1;
     int shadowMapSize = 1536;
     float shadowReach = 70;
     int chunkCells = 32;

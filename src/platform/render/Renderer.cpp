@@ -177,10 +177,20 @@ struct Renderer::Gpu {
     std::map<std::string, std::unique_ptr<Model>, std::less<>> models;  // null: no model by that name
     Buffers box, dynamic;
     Batch boxAll;
-    GLuint world = 0, sky = 0, depth = 0;
+    GLuint world = 0, sky = 0, depth = 0, upscale = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // the scene below full size, before scaling up
+    int sceneWidth = 0, sceneHeight = 0;
     GLuint emptyVao = 0;
+    /// Uniform locations, asked of the driver once: asking each frame stalls a threaded driver.
+    std::map<std::pair<GLuint, std::string>, GLint, std::less<>> uniforms;
+    GLint at(GLuint program, const char* name) {
+        auto key = std::make_pair(program, std::string(name));
+        auto it = uniforms.find(key);
+        if (it == uniforms.end()) it = uniforms.emplace(std::move(key), glGetUniformLocation(program, name)).first;
+        return it->second;
+    }
 
     ~Gpu() {
         for (auto& [k, m] : meshes) {
@@ -194,8 +204,12 @@ struct Renderer::Gpu {
         glDeleteProgram(world);
         glDeleteProgram(sky);
         glDeleteProgram(depth);
+        glDeleteProgram(upscale);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
+        if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+        if (sceneColor) glDeleteTextures(1, &sceneColor);
+        if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     }
 };
@@ -234,6 +248,7 @@ struct Renderer::Frame {
     float fogDensity = 0;
     Vector3 sunColor;
     int width = 0, height = 0;
+    GLuint framebuffer = 0;  ///< where the scene is drawn
     float dt = 0, time = 0;
 };
 
@@ -257,6 +272,7 @@ Renderer::Renderer(RenderLook look)
     g.world = program(shaders::worldVertex, shaders::worldFragment);
     g.sky = program(shaders::skyVertex, shaders::skyFragment);
     g.depth = program(shaders::depthVertex, shaders::depthFragment);
+    g.upscale = program(shaders::upscaleVertex, shaders::upscaleFragment);
     glGenVertexArrays(1, &g.emptyVao);
     // A unit box centred on its origin, flat-shaded.
     std::vector<Vertex> v;
@@ -623,11 +639,11 @@ void Renderer::collect(Engine& engine, Frame& f) {
 void Renderer::drawSky(const Frame& f) {
     Gpu& g = *gpu_;
     glUseProgram(g.sky);
-    auto u3 = [&](const char* n, float x, float y, float z) { glUniform3f(glGetUniformLocation(g.sky, n), x, y, z); };
+    auto u3 = [&](const char* n, float x, float y, float z) { glUniform3f(g.at(g.sky, n), x, y, z); };
     u3("uForward", f.forward.x, f.forward.y, f.forward.z);
     u3("uRight", f.right.x, f.right.y, f.right.z);
     u3("uUp", f.up.x, f.up.y, f.up.z);
-    glUniform2f(glGetUniformLocation(g.sky, "uTan"), f.tanX, f.tanY);
+    glUniform2f(g.at(g.sky, "uTan"), f.tanX, f.tanY);
     u3("uZenith", f.sky.zenith.r, f.sky.zenith.g, f.sky.zenith.b);
     u3("uHorizon", f.fog.r, f.fog.g, f.fog.b);
     Color ground = Color::Lerp(f.env.ground, f.fog, 0.6f);
@@ -681,15 +697,13 @@ void Renderer::shadowPass(Frame& f) {
     f.shadowVP = Mat4::orthographic(half, half, 1.0f, 600.0f) * view;
     Frustum volume(f.shadowVP);
 
-    GLint prev = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
     glViewport(0, 0, g.shadowSize, g.shadowSize);
     glEnable(GL_DEPTH_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(g.depth);
-    glUniformMatrix4fv(glGetUniformLocation(g.depth, "uViewProj"), 1, GL_FALSE, f.shadowVP.data());
-    GLint uModel = glGetUniformLocation(g.depth, "uModel");
+    glUniformMatrix4fv(g.at(g.depth, "uViewProj"), 1, GL_FALSE, f.shadowVP.data());
+    GLint uModel = g.at(g.depth, "uModel");
     for (const Frame::Item& it : f.items) {
         if (!it.casts || !volume.visible(it.worldBox.lo, it.worldBox.hi)) continue;
         glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.data());
@@ -700,19 +714,24 @@ void Renderer::shadowPass(Frame& f) {
             ++stats_.drawCalls;
             stats_.triangles += static_cast<int>(b.count / 3);
         };
-        if (it.batches)
-            for (const Batch& b : *it.batches) draw(b);
-        else
+        // A long mesh (a fence line, a wall) casts only from its pieces inside the sun's square.
+        if (it.batches) {
+            for (const Batch& b : *it.batches) {
+                Box wb = b.box.transformed(it.model);
+                if (volume.visible(wb.lo, wb.hi)) draw(b);
+            }
+        } else {
             draw(it.single);
+        }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prev));
+    glBindFramebuffer(GL_FRAMEBUFFER, f.framebuffer);
     glViewport(0, 0, f.width, f.height);
 }
 
 void Renderer::worldPass(Frame& f) {
     Gpu& g = *gpu_;
     glUseProgram(g.world);
-    auto loc = [&](const char* n) { return glGetUniformLocation(g.world, n); };
+    auto loc = [&](const char* n) { return g.at(g.world, n); };
     glUniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, f.viewProj.data());
     glUniformMatrix4fv(loc("uShadowVP"), 1, GL_FALSE, f.shadowVP.data());
     glUniform3f(loc("uSunDir"), f.sky.sunDirection.x, f.sky.sunDirection.y, f.sky.sunDirection.z);
@@ -950,20 +969,20 @@ void Renderer::effectsPass(Frame& f) {
     g.dynamic.make(v, idx, GL_STREAM_DRAW);
     glUseProgram(g.world);
     Mat4 identity;
-    glUniformMatrix4fv(glGetUniformLocation(g.world, "uModel"), 1, GL_FALSE, identity.data());
-    glUniform4f(glGetUniformLocation(g.world, "uColor"), 1, 1, 1, 1);
+    glUniformMatrix4fv(g.at(g.world, "uModel"), 1, GL_FALSE, identity.data());
+    glUniform4f(g.at(g.world, "uColor"), 1, 1, 1, 1);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBindVertexArray(g.dynamic.vao);
     if (particleIndices > 0) {
-        glUniform1i(glGetUniformLocation(g.world, "uLook"), 7);
+        glUniform1i(g.at(g.world, "uLook"), 7);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(particleIndices), GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
         stats_.triangles += static_cast<int>(particleIndices / 3);
     }
     if (idx.size() > particleIndices) {
-        glUniform1i(glGetUniformLocation(g.world, "uLook"), 6);
+        glUniform1i(g.at(g.world, "uLook"), 6);
         glBlendFunc(GL_ONE, GL_ONE);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size() - particleIndices), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(particleIndices) * 4));
@@ -974,7 +993,50 @@ void Renderer::effectsPass(Frame& f) {
     glDisable(GL_BLEND);
 }
 
-RenderStats Renderer::draw(Engine& engine, int width, int height) {
+bool Renderer::useSceneTarget(Frame& f) {
+    Gpu& g = *gpu_;
+    const float scale = std::clamp(renderScale, 0.25f, 1.0f);
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.width) * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.height) * scale)));
+    if (w >= f.width && h >= f.height) return false;
+    if (!g.sceneFbo) {
+        glGenFramebuffers(1, &g.sceneFbo);
+        glGenTextures(1, &g.sceneColor);
+        glGenRenderbuffers(1, &g.sceneDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    if (w != g.sceneWidth || h != g.sceneHeight) {
+        // A texture, not a blit's source: a blit makes a software driver finish the scene before it returns,
+        // while sampling it in a draw only queues the work behind the scene.
+        glBindTexture(GL_TEXTURE_2D, g.sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.sceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.sceneDepth);
+        g.sceneWidth = w;
+        g.sceneHeight = h;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Cannot happen on a GL 3.3 driver; drawing at full size is the safe way on.
+            Debug::LogError("renderer: no framebuffer for a scaled scene; drawing at full size");
+            renderScale = 1;
+            glBindFramebuffer(GL_FRAMEBUFFER, f.framebuffer);
+            return false;
+        }
+    }
+    f.framebuffer = g.sceneFbo;
+    f.width = w;
+    f.height = h;
+    glViewport(0, 0, w, h);
+    return true;
+}
+
+RenderStats Renderer::draw(Engine& engine, int width, int height, unsigned target) {
     const auto t0 = std::chrono::steady_clock::now();
     stats_ = {};
     Frame f;
@@ -984,6 +1046,7 @@ RenderStats Renderer::draw(Engine& engine, int width, int height) {
     f.time = static_cast<float>(engine.clock().time);
     collect(engine, f);
     stats_.collectMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, f.width, f.height);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -1009,6 +1072,8 @@ RenderStats Renderer::draw(Engine& engine, int width, int height) {
                                std::max(f.camera->nearClipPlane + 1.0f, f.camera->farClipPlane));
     f.viewProj = f.proj * f.view;
     view_ = {true, f.viewProj, f.eye, f.width, f.height};
+    f.framebuffer = target;
+    const bool scaled = useSceneTarget(f);
 
     const RenderSettings& rs = engine.activeScene().system<RenderSettings>();
     f.sky = look_.sky(rs.skybox);
@@ -1041,8 +1106,24 @@ RenderStats Renderer::draw(Engine& engine, int width, int height) {
     effectsPass(f);
     mark(stats_.effectsMs);
     glBindVertexArray(0);
+    if (scaled) {
+        // Scaled up with a linear filter: soft rather than blocky.
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, view_.width, view_.height);
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(gpu_->upscale);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, gpu_->sceneColor);
+        glBindVertexArray(gpu_->emptyVao);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindVertexArray(0);
+        ++stats_.drawCalls;
+        stats_.triangles += 2;
+    }
+
     stats_.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     return stats_;
 }
 
 }  // namespace eng
+

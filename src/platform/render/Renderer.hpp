@@ -50,10 +50,14 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Draws the frame into the current framebuffer, `width` × `height` pixels.
-    RenderStats draw(Engine& engine, int width, int height);
+    /// Draws the frame into framebuffer `target` (0: the window's), `width` × `height` pixels. Asks the driver
+    /// nothing back on the way (no state queries, no error checks), so a threaded driver never stalls.
+    RenderStats draw(Engine& engine, int width, int height, unsigned target = 0);
     const ViewInfo& lastView() const { return view_; }
     bool shadows = true;
+    /// The share of the target's width and height the 3D scene is drawn at, then scaled up to fill it
+    /// (0.25..1). A software rasteriser's cost follows the pixels shaded; the UI on top stays sharp.
+    float renderScale = 1;
 
     /// The models named by mesh filters (data/models/ unless a test points it elsewhere).
     ModelLibrary& models() { return *models_; }
@@ -68,6 +72,8 @@ private:
         bool streak;  ///< drawn stretched along its velocity (rain)
     };
     void collect(Engine& engine, Frame& f);
+    /// Points the frame at the smaller scene framebuffer when the render scale asks for one.
+    bool useSceneTarget(Frame& f);
     void drawSky(const Frame& f);
     void shadowPass(Frame& f);
     void worldPass(Frame& f);

@@ -181,4 +181,21 @@ inline constexpr const char* depthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// The scene drawn below full size, stretched over the target with the texture's linear filter.
+inline constexpr const char* upscaleVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1);  // a strip of two triangles over the whole target
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* upscaleFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uScene;
+void main() { fragColor = texture(uScene, vUv); }
+)";
+
 }  // namespace eng::shaders

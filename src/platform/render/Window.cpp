@@ -101,6 +101,15 @@ std::string Window::describeContext() const {
     return "OpenGL " + str(GL_VERSION) + ", " + str(GL_RENDERER);
 }
 
+bool Window::softwareRenderer() const {
+    const GLubyte* s = glGetString(GL_RENDERER);
+    if (!s) return false;
+    const std::string name(reinterpret_cast<const char*>(s));
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (name.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
 unsigned Window::id() const { return SDL_GetWindowID(sdl(window_)); }
 
 }  // namespace eng

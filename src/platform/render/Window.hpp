@@ -39,6 +39,8 @@ public:
     /// The window was resized by the player or the system: remember the windowed size.
     void resized();
     /// "OpenGL 4.5 (Core Profile) Mesa 22.3.6, llvmpipe" or the like.
+    /// Whether the GL driver draws on the CPU (Mesa's llvmpipe, softpipe or swrast): every pixel costs CPU time.
+    bool softwareRenderer() const;
     std::string describeContext() const;
     /// SDL's window and GL context, for the developer overlay's backend.
     void* sdlWindow() const { return window_; }
