@@ -121,8 +121,10 @@ TEST_F(DesktopTest, TheGhostIsDrawnSeeThroughAndTheHudShowsTheGapAtACheckpoint) 
     const double alpha = colour.a;
     ASSERT_TRUE(alpha > 0.1 && alpha < 0.9) << alpha;
 
-    // Without shadows, so the opaque ghost's shadow does not read as the ghost.
+    // Without shadows, so the opaque ghost's shadow does not read as the ghost, and at full size, so no
+    // scaled-up pixel mixes the ghost's edge with the world behind it.
     d.renderer().shadows = false;
+    d.renderer().renderScale = 1;
     eng::Pixels seeThrough = draw(engine, d);
     ghost.SetActive(false);
     eng::Pixels behind = draw(engine, d);
