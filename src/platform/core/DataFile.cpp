@@ -49,7 +49,8 @@ std::string shortDump(const json& j) {
 }
 
 // The parser keeps its own stack, but everything that walks a value afterwards recurses; a file nested
-// deeper than any real data is refused before it is parsed. Returns the line of the first level too deep.
+// deeper than any real data is refused while it is parsed (PathSax stops at the level too deep), and this
+// finds that level's line for the message. Returns the line of the first level too deep.
 std::size_t tooDeepAt(std::string_view text, int maxDepth) {
     int depth = 0;
     std::size_t line = 1;
@@ -96,6 +97,7 @@ public:
     bool binary(json::binary_t& v) { return value() && dom_.binary(v); }
     bool start_object(std::size_t n) {
         value();
+        if (tooDeep()) return false;
         frames_.push_back({false, 0, {}});
         return dom_.start_object(n);
     }
@@ -109,6 +111,7 @@ public:
     }
     bool start_array(std::size_t n) {
         value();
+        if (tooDeep()) return false;
         frames_.push_back({true, 0, {}});
         return dom_.start_array(n);
     }
@@ -122,6 +125,9 @@ public:
         if (!frames_.empty() && frames_.back().array) ++frames_.back().count;
         return dom_.parse_error(position, token, e);
     }
+
+    /// True once a value nested deeper than a file may go was met (the parse stopped there).
+    bool stoppedTooDeep() const { return stoppedTooDeep_; }
 
     std::string where() const {
         std::string p;
@@ -142,8 +148,14 @@ private:
         if (!frames_.empty() && frames_.back().array) ++frames_.back().count;
         return true;
     }
+    bool tooDeep() {
+        if (frames_.size() < static_cast<std::size_t>(DataNode::kMaxDepth)) return false;
+        stoppedTooDeep_ = true;
+        return true;
+    }
     nlohmann::detail::json_sax_dom_parser<json> dom_;
     std::vector<Frame> frames_;
+    bool stoppedTooDeep_ = false;
 };
 
 }  // namespace
@@ -151,13 +163,16 @@ private:
 DataFile DataFile::parse(std::string_view text, std::string name) {
     DataFile f;
     f.name_ = std::make_shared<const std::string>(std::move(name));
-    if (std::size_t line = tooDeepAt(text, DataNode::kMaxDepth))
-        throw DataError(*f.name_ + ": line " + std::to_string(line) + ": expected values nested at most " +
-                        std::to_string(DataNode::kMaxDepth) + " levels deep");
     auto root = std::make_shared<json>();
     PathSax sax(*root);
     try {
         json::sax_parse(text.begin(), text.end(), &sax);
+        if (sax.stoppedTooDeep())
+            throw DataError(*f.name_ + ": line " + std::to_string(tooDeepAt(text, DataNode::kMaxDepth)) +
+                            ": expected values nested at most " + std::to_string(DataNode::kMaxDepth) +
+                            " levels deep");
+    } catch (const DataError&) {
+        throw;
     } catch (const json::out_of_range& e) {
         // A number beyond double range ("1e400"): the place is known, the parser's text names the number.
         std::string what = e.what();
