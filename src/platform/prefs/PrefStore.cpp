@@ -232,6 +232,13 @@ Inspection PrefStore::Impl::connect() {
     // Another instance of the game may hold the write lock for the moment of its own save.
     sqlite3_busy_timeout(db, 2000);
     if (sqlite3_db_readonly(db, "main") == 1) return {Verdict::Unusable, "the file is read-only"};
+    // Only this process ever uses the file (the folder's lock keeps a second copy off it), so SQLite may
+    // keep its locks for the whole run and the log's index in memory: set before the first read, no
+    // shared-memory file is made and no lock is taken and dropped around each save.
+    {
+        std::string error;
+        if (!exec(db, "PRAGMA locking_mode = EXCLUSIVE", error)) return {Verdict::Unusable, error};
+    }
     Inspection found = inspect();
     if (found.verdict == Verdict::Damaged || found.verdict == Verdict::Unusable) return found;
     return configure(found.verdict);
