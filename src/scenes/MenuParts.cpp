@@ -2,7 +2,6 @@
 
 #include "menus/BgSoundController.hpp"
 #include "menus/RadialLoadingBar.hpp"
-#include "platform/core/DataFile.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/media/AudioSource.hpp"
 #include "platform/ui/Button.hpp"
@@ -10,6 +9,7 @@
 #include "platform/ui/Image.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "scenes/MenuData.hpp"
 
 using namespace eng;
 
@@ -78,12 +78,12 @@ AudioSource& MenuParts::clickSound() {
 }
 
 void MenuParts::music() {
-    DataNode m = DataFile::load(dataFile()).root()["music"];
+    const MenuData::Music m = MenuData::load().music;
     GameObject& keeper = object("Background Music");
     keeper.tag = "Music";
     AudioSource& source = keeper.AddComponent<AudioSource>();
-    source.clip = std::make_shared<AudioClip>(AudioClip{m.string("clip"), m.numberF("length", 1, 3600)});
-    source.volume = m.numberF("volume", 0, 1);
+    source.clip = std::make_shared<AudioClip>(AudioClip{m.clip, m.length});
+    source.volume = m.volume;
     source.loop = true;
     source.playOnAwake = true;
     keeper.AddComponent<BgSoundController>();

@@ -39,6 +39,7 @@
 #include "platform/ui/RawImage.hpp"
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
+#include "scenes/MenuData.hpp"
 #include "scenes/MenuParts.hpp"
 #include "scenery/OrbitCam.hpp"
 
@@ -58,20 +59,6 @@ const Box kTitle = at(0.5f, 1, 0, -36, 800, 80);
 
 /// The ad manager that lives across scenes; a copy in a later scene removes itself.
 void adManager(MenuParts& m) { AdSettings::load().applyTo(m.object("AdCalls").AddComponent<AdCalls>()); }
-
-std::vector<std::string> names(const DataNode& list, std::size_t count, const char* what) {
-    if (!list.isArray() || list.size() != count) list.fail(what);
-    std::vector<std::string> out;
-    for (const DataNode& n : list.items()) out.push_back(n.string());
-    return out;
-}
-
-std::vector<int> prices(const DataNode& list) {
-    if (!list.isArray() || list.size() != 10) list.fail("ten prices in coins, 0 for an entry that is never locked");
-    std::vector<int> out;
-    for (const DataNode& n : list.items()) out.push_back(n.integer(0, 100000000));
-    return out;
-}
 
 GameObject& camera(MenuParts& m, const char* name) {
     GameObject& cam = m.object(name);
@@ -200,7 +187,7 @@ void MenuScenes::splash(Scene& s) {
 }
 
 void MenuScenes::mainMenu(Scene& s) {
-    DataFile data = DataFile::load(MenuParts::dataFile());
+    const MenuData data = MenuData::load();
     MenuParts m(s);
     adManager(m);
     m.music();
@@ -213,7 +200,7 @@ void MenuScenes::mainMenu(Scene& s) {
     // The active bike stands behind the menu.
     GameObject& backdrop = m.object("Menu Bike");
     LoadPlayer& dresser = backdrop.AddComponent<LoadPlayer>();
-    std::vector<std::string> bikes = names(data.root()["showrooms"]["bikeModels"], 10, "ten bike model names");
+    const std::vector<std::string>& bikes = data.bikeModels;
     for (std::size_t i = 0; i < bikes.size(); ++i) {
         GameObject& model = m.object("Menu Bike " + std::to_string(i + 1), &backdrop, false);
         model.AddComponent<MeshFilter>().model = bikes[i];
@@ -256,7 +243,7 @@ void MenuScenes::mainMenu(Scene& s) {
     GameObject& consent = m.panel("Privacy Panel", "We care about your privacy", true, nullptr, {860, 480});
     PrivacyPolicy& privacy = m.object("PrivacyPolicy").AddComponent<PrivacyPolicy>();
     privacy.privacyPanel = &consent;
-    privacy.privacyLink = data.root().string("privacyLink");
+    privacy.privacyLink = data.privacyLink;
     privacy.AnalyticsSdkObj = {"Analytics Settings", [](GameObject& o) { o.tag = "Analytics"; }};
     m.label(consent, "Terms", at(0.5f, 0.5f, 0, 40, 780, 160),
             "We show adverts and count plays to keep the game free. Is that all right?", 26);
@@ -319,12 +306,11 @@ void MenuScenes::levelSelection(Scene& s) {
 }
 
 void MenuScenes::characterSelection(Scene& s) {
-    DataNode rooms = DataFile::load(MenuParts::dataFile()).root()["showrooms"];
+    const MenuData data = MenuData::load();
     MenuParts m(s);
     CharacterSelection& room = m.object("CharacterSelection").AddComponent<CharacterSelection>();
-    room.prices = prices(rooms["bikePrices"]);
-    stage(m, room, names(rooms["bikeModels"], 10, "ten bike model names"), rooms.numberF("turntableSpeed", 0, 360),
-          "Bike");
+    room.prices = data.bikePrices;
+    stage(m, room, data.bikeModels, data.turntableSpeed, "Bike");
     showroomUi(m, room, "Choose your bike");
     GameObject& c = m.canvas();
     room.selectBtn = &m.button(c, "Select", [&room] { room.toBikerSelection(); }, at(0.5f, 0, 0, 40, 260, 80));
@@ -334,12 +320,11 @@ void MenuScenes::characterSelection(Scene& s) {
 }
 
 void MenuScenes::bikerSelection(Scene& s) {
-    DataNode rooms = DataFile::load(MenuParts::dataFile()).root()["showrooms"];
+    const MenuData data = MenuData::load();
     MenuParts m(s);
     BikerSelection& room = m.object("BikerSelection").AddComponent<BikerSelection>();
-    room.prices = prices(rooms["riderPrices"]);
-    stage(m, room, names(rooms["riderModels"], 10, "ten rider model names"), rooms.numberF("turntableSpeed", 0, 360),
-          "Rider");
+    room.prices = data.riderPrices;
+    stage(m, room, data.riderModels, data.turntableSpeed, "Rider");
     showroomUi(m, room, "Choose your rider");
     GameObject& c = m.canvas();
     room.selectBtn = &m.button(c, "Select", [&room] { room.toGamePlay(); }, at(0.5f, 0, 0, 40, 260, 80), "Race");
@@ -349,16 +334,16 @@ void MenuScenes::bikerSelection(Scene& s) {
 }
 
 void MenuScenes::vehicleSelection(Scene& s) {
-    DataNode cars = DataFile::load(MenuParts::dataFile()).root()["vehicles"];
+    const MenuData cars = MenuData::load();
     MenuParts m(s);
     camera(m, "Garage Camera");
     VehicleSelection& chooser = m.object("VehicleSelection").AddComponent<VehicleSelection>();
     chooser.btnSound = &m.clickSound();
     GameObject& large = m.object("Luxury Saloon");
-    large.AddComponent<MeshFilter>().model = cars.string("large");
+    large.AddComponent<MeshFilter>().model = cars.largeVehicle;
     large.AddComponent<MeshRenderer>();
     GameObject& small = m.object("HunchBack Coupe");
-    small.AddComponent<MeshFilter>().model = cars.string("small");
+    small.AddComponent<MeshFilter>().model = cars.smallVehicle;
     small.AddComponent<MeshRenderer>();
     chooser.largeCar = &large;
     chooser.smallCar = &small;
