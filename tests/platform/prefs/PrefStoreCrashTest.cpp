@@ -26,8 +26,16 @@ using PrefStoreCrash = PrefsFixture;
     }
 }
 
-// Reads the child's reports until `delay` has passed, kills it, then takes what is still in the pipe.
-int lastReportedBeforeKill(pid_t child, int fd, std::chrono::milliseconds delay) {
+// When the parent kills the child: after a time (anywhere in the save cycle, perhaps before the first
+// save), or once the child has reported a number of saves (progress that is known, however loaded the
+// machine is).
+struct KillPoint {
+    std::chrono::milliseconds after{0};
+    int reportedSaves = 0;
+};
+
+// Reads the child's reports until the kill point, kills it, then takes what is still in the pipe.
+int lastReportedBeforeKill(pid_t child, int fd, const KillPoint& at) {
     int last = -1;
     auto readSome = [&] {
         int buf[256];
@@ -35,10 +43,12 @@ int lastReportedBeforeKill(pid_t child, int fd, std::chrono::milliseconds delay)
         for (ssize_t i = 0; i + 1 <= n / static_cast<ssize_t>(sizeof(int)); ++i) last = buf[i];
         return n;
     };
-    auto deadline = std::chrono::steady_clock::now() + delay;
-    while (std::chrono::steady_clock::now() < deadline) {
+    auto deadline = std::chrono::steady_clock::now() + at.after;
+    bool open = true;
+    while (open && (std::chrono::steady_clock::now() < deadline || last + 1 < at.reportedSaves)) {
+        // Waiting for reports has no time limit: it ends when they come or the child is gone (end of file).
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 1) > 0) readSome();
+        if (poll(&p, 1, last + 1 < at.reportedSaves ? -1 : 1) > 0) open = readSome() != 0;
     }
     kill(child, SIGKILL);
     int status = 0;
@@ -51,8 +61,12 @@ int lastReportedBeforeKill(pid_t child, int fd, std::chrono::milliseconds delay)
 }
 
 TEST_F(PrefStoreCrash, KilledWriterLeavesEverySavedValue) {
-    for (int delayMs : {0, 2, 15, 60, 200, 400}) {
-        SCOPED_TRACE("kill after " + std::to_string(delayMs) + " ms");
+    using std::chrono::milliseconds;
+    const KillPoint points[] = {{milliseconds(0), 0},  {milliseconds(2), 0}, {milliseconds(15), 0},
+                                {milliseconds(60), 0}, {milliseconds(0), 1}, {milliseconds(0), 40}};
+    for (const KillPoint& at : points) {
+        SCOPED_TRACE("kill after " + std::to_string(at.after.count()) + " ms and " + std::to_string(at.reportedSaves) +
+                     " reported saves");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         int fds[2];
@@ -65,8 +79,10 @@ TEST_F(PrefStoreCrash, KilledWriterLeavesEverySavedValue) {
             saveForever(db(), fds[1]);
         }
         close(fds[1]);
-        int last = lastReportedBeforeKill(pid, fds[0], std::chrono::milliseconds(delayMs));
+        int last = lastReportedBeforeKill(pid, fds[0], at);
         close(fds[0]);
+        // Reports are the saves 0, 1, ...: the kill came after as many as were asked for.
+        EXPECT_GE(last + 1, at.reportedSaves);
 
         eng::Debug::clear();
         PrefStore s(db());
@@ -77,9 +93,6 @@ TEST_F(PrefStoreCrash, KilledWriterLeavesEverySavedValue) {
         EXPECT_GE(k, last);
         EXPECT_LE(k, last + 1);
         EXPECT_EQ(s.GetString("s", "-1"), std::to_string(k)) << "both keys of one save land together";
-        if (delayMs >= 200) {
-            EXPECT_GT(last, 0) << "the child should have saved by now";
-        }
         s.SetInt("k", k + 1);
         EXPECT_TRUE(s.Save());
     }
