@@ -2,7 +2,7 @@
 # name compiled in. scripts/fuzz builds them (clang++-14) and runs them on seed corpora of the shipped files.
 set(MUDSNOW_FUZZ_TARGETS
   datafile bikes cars levels opponents race sdk autopilot settings drovak combat track dailyreward
-  commandline playscript prefs model)
+  commandline playscript prefs model ui menus props crosspromo render replay picture)
 add_custom_target(fuzz)
 foreach(t ${MUDSNOW_FUZZ_TARGETS})
   add_executable(fuzz_${t} ${CMAKE_SOURCE_DIR}/fuzz/FuzzTargets.cpp)

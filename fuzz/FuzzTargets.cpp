@@ -19,6 +19,7 @@
 #include "app/CommandLine.hpp"
 #include "app/PlayScript.hpp"
 #include "ads/AdSettings.hpp"
+#include "ads/Links.hpp"
 #include "bike/BikeTuning.hpp"
 #include "opponents/CarTuning.hpp"
 #include "opponents/Drovak_Settings.hpp"
@@ -28,12 +29,17 @@
 #include "platform/prefs/PrefStore.hpp"
 #include "platform/render/ModelError.hpp"
 #include "platform/render/ModelFile.hpp"
+#include "platform/render/RenderLook.hpp"
 #include "platform/sdk/SdkSettings.hpp"
+#include "platform/web/ImageDecoder.hpp"
 #include "race/AutopilotTuning.hpp"
 #include "race/LevelTable.hpp"
+#include "replay/ReplayFile.hpp"
 #include "scenes/BikeLayout.hpp"
 #include "scenes/CombatSettings.hpp"
 #include "scenes/GamePlayScene.hpp"
+#include "scenes/MenuData.hpp"
+#include "scenes/PropsSettings.hpp"
 #include "scenes/TrackCombat.hpp"
 #include "scenes/TrackData.hpp"
 #include "scenes/TrackOpponents.hpp"
@@ -68,28 +74,37 @@ void asFile(std::string_view relative, std::string_view input, const std::functi
 }
 
 // Reads every value the way a loader would read that kind of value, through DataNode, as deep as it goes;
-// each a second way too, as a loader expecting something else would (one error per value: errors cost).
-void walk(const DataNode& n, int& budget) {
-    if (--budget < 0) return;
+// the first values a second way too, as a loader expecting something else would. Each refusal builds a
+// message and throws, which costs far more than a read: `refusals` bounds them, so a file of thousands of
+// values is still walked whole at the fuzzer's pace.
+struct Walk {
+    int values = 20000;
+    int refusals = 64;
+};
+
+void walk(const DataNode& n, Walk& w) {
+    if (--w.values < 0) return;
+    const bool refuse = w.refusals > 0;
     try {
         const auto& j = n.raw();
         if (j.is_number()) {
             n.number();
-            n.numberF(-10, 10);
+            if (refuse) n.numberF(-10, 10);
         } else if (j.is_string()) {
             n.string();
         } else if (j.is_boolean()) {
             n.boolean();
         } else if (j.is_array()) {
-            if (j.size() == 3) n.vector3();
-            for (const DataNode& e : n.items()) walk(e, budget);
-            n.numbers(0, 1, 1, 4);
+            if (refuse && j.size() == 3) n.vector3();
+            for (const DataNode& e : n.items()) walk(e, w);
+            if (refuse) n.numbers(0, 1, 1, 4);
         } else if (j.is_object()) {
-            for (const std::string& k : n.keys()) walk(n[k], budget);
-            n.size3(0.1, 10);
+            for (const std::string& k : n.keys()) walk(n[k], w);
+            if (refuse) n.size3(0.1, 10);
         }
-        n.integer(-5, 5);
+        if (refuse) n.integer(-5, 5);
     } catch (const DataError&) {
+        --w.refusals;
     }
 }
 
@@ -114,7 +129,8 @@ std::vector<std::string> splitArgs(std::string_view input) {
 const std::vector<std::string>& fuzz::targets() {
     static const std::vector<std::string> names = {"datafile", "bikes", "cars", "levels", "opponents", "race",
                                                    "sdk", "autopilot", "settings", "drovak", "combat", "track",
-                                                   "dailyreward", "commandline", "playscript", "prefs", "model", "ui"};
+                                                   "dailyreward", "commandline", "playscript", "prefs", "model", "ui",
+                                                   "menus", "props", "crosspromo", "render", "replay", "picture"};
     return names;
 }
 
@@ -122,8 +138,8 @@ void fuzz::run(std::string_view target, std::string_view in) {
     if (target == "datafile") {
         try {
             DataFile f = DataFile::parse(in, "fuzz.json");
-            int budget = 20000;
-            walk(f.root(), budget);
+            Walk w;
+            walk(f.root(), w);
         } catch (const DataError&) {
         }
     } else if (target == "bikes") {
@@ -207,6 +223,21 @@ void fuzz::run(std::string_view target, std::string_view in) {
             eng::ModelFile::load(file, "fuzz");
         } catch (const eng::ModelError&) {
         }
+    } else if (target == "menus") {
+        asFile("menus.json", in, [] { MenuData::load(); });
+    } else if (target == "props") {
+        asFile("props.json", in, [] { PropsSettings::load(); });
+    } else if (target == "crosspromo") {
+        asFile("crosspromo.json", in, [] { Links::load(); });
+    } else if (target == "render") {
+        asFile("render.json", in, [] { eng::RenderLook::load(); });
+    } else if (target == "replay") {
+        // A kept race as the replay library reads it; `decode` never throws, so any exception is a find.
+        ReplayFile::decode({reinterpret_cast<const std::uint8_t*>(in.data()), in.size()});
+    } else if (target == "picture") {
+        // A downloaded picture (the main menu's promotion tiles), limited as the menu limits them.
+        std::string error;
+        eng::ImageDecoder::decode({reinterpret_cast<const unsigned char*>(in.data()), in.size()}, 1024, error);
     } else {
         std::abort();  // a target this file does not know
     }
@@ -217,7 +248,14 @@ void fuzz::initialize() {
     if (initialized) return;
     initialized = true;
     // A private copy of the shipped data, so each input can stand in for one file while the rest stay valid.
-    std::string pattern = (fs::temp_directory_path() / "mudsnow-fuzz-XXXXXX").string();
+    // It lives in memory where the system offers a memory-backed folder: on a disk, every input rewritten
+    // over a file costs a flush (the file system writes a truncated file out when it is closed), and the
+    // preference store's syncs reach the disk, which slows fuzzing tenfold.
+    std::error_code ec;
+    const fs::path memory = "/dev/shm";
+    const fs::path base = fs::is_directory(memory, ec) && access(memory.c_str(), W_OK) == 0 ? memory
+                                                                                          : fs::temp_directory_path();
+    std::string pattern = (base / "mudsnow-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     scratch = pattern;
     content = scratch / "data";
