@@ -7,8 +7,8 @@ ms_library(ms_prefs    DIRS platform/prefs DEPS ms_core SQLite::SQLite3)
 ms_library(ms_physics  DIRS platform/physics DEPS ms_core PkgConfig::BULLET)
 ms_library(ms_kits     DIRS platform/nav platform/kits DEPS ms_core ms_prefs)
 ms_library(ms_sdk      DIRS platform/sdk DEPS ms_core)
-# The only library that links libcurl: downloads of text and pictures.
-ms_library(ms_web      DIRS platform/web DEPS ms_core CURL::libcurl PkgConfig::STB)
+# The only library that links libcurl: downloads of text and pictures (zlib checks a PNG's data first).
+ms_library(ms_web      DIRS platform/web DEPS ms_core CURL::libcurl PkgConfig::STB ZLIB::ZLIB)
 ms_library(ms_state    DIRS state DEPS ms_core ms_prefs)
 ms_library(ms_ads      DIRS ads DEPS ms_state ms_sdk ms_web)
 ms_library(ms_bike     DIRS bike DEPS ms_state ms_physics ms_kits)

@@ -1,11 +1,66 @@
 #include "platform/web/ImageDecoder.hpp"
 
 #include <stb_image.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace eng {
+
+namespace {
+
+constexpr std::array<unsigned char, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+std::uint32_t bigEndian(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// stb_image's own inflater follows a damaged stream's back-references and grows its output without a
+// bound: a 54-byte picture of 4x4 pixels took 260 MB and half a second to be refused. zlib checks every
+// code. So a PNG's pixel data is inflated by zlib first, at most as many bytes as the header's size can
+// need (eight bytes a pixel, a filter byte a row, rows counted twice for interlacing), and a stream that
+// is damaged, cut short or longer than that refuses the picture before stb_image sees it.
+std::optional<std::string> pngStreamProblem(std::span<const unsigned char> bytes, int w, int h) {
+    const std::size_t limit = (static_cast<std::size_t>(w) * 8 + 1) * static_cast<std::size_t>(h) * 2 + 64;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return "cannot check its pixel data";
+    std::array<unsigned char, 16384> out{};
+    std::size_t produced = 0;
+    int rc = Z_OK;
+    std::size_t at = kPngSignature.size();
+    while (rc == Z_OK && at + 12 <= bytes.size()) {
+        const std::uint32_t length = bigEndian(bytes.data() + at);
+        const unsigned char* type = bytes.data() + at + 4;
+        if (length > bytes.size() - at - 12) break;  // a chunk running past the end
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            z.next_in = const_cast<unsigned char*>(bytes.data() + at + 8);
+            z.avail_in = length;
+            while (rc == Z_OK && z.avail_in > 0 && produced <= limit) {
+                z.next_out = out.data();
+                z.avail_out = static_cast<uInt>(out.size());
+                rc = inflate(&z, Z_NO_FLUSH);
+                produced += out.size() - z.avail_out;
+                if (rc == Z_BUF_ERROR && z.avail_out > 0) rc = Z_OK;  // needs the next chunk's bytes
+            }
+            if (produced > limit) break;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        at += 12 + std::size_t{length};
+    }
+    inflateEnd(&z);
+    if (produced > limit) return "its pixel data inflates past what its size needs";
+    if (rc == Z_STREAM_END) return std::nullopt;
+    if (rc != Z_OK) return std::string("damaged pixel data (") + (z.msg ? z.msg : "not a zlib stream") + ")";
+    return "its pixel data is cut short";
+}
+
+}  // namespace
 
 std::shared_ptr<Texture> ImageDecoder::decode(std::span<const unsigned char> bytes, int maxSide, std::string& error) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
@@ -23,6 +78,12 @@ std::shared_ptr<Texture> ImageDecoder::decode(std::span<const unsigned char> byt
         error = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is over the limit of " +
                 std::to_string(maxSide) + " a side";
         return nullptr;
+    }
+    if (bytes.size() >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin())) {
+        if (auto problem = pngStreamProblem(bytes, w, h)) {
+            error = "damaged picture (" + *problem + ")";
+            return nullptr;
+        }
     }
     unsigned char* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
     if (!pixels) {
