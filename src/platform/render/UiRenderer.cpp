@@ -50,6 +50,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kBaked[] = {24.0f, 48.0f, 96.0f};  // pixel sizes baked per weight
 constexpr float kDigits = 200.0f;                   // countdown digits, bold only
+constexpr int kMaxSpriteSide = 4096;                // pixels a side of a UI picture
 
 ImU32 rgba(Color c, float alpha = 1.0f) {
     auto ch = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -740,8 +741,13 @@ const Gl* UiRenderer::State::sprite(std::string_view name) {
     std::error_code ec;
     if (path && std::filesystem::is_regular_file(*path, ec)) {
         int w = 0, h = 0, n = 0;
-        unsigned char* px = stbi_load(path->string().c_str(), &w, &h, &n, 4);
-        if (px) {
+        // The header first: a picture that claims a huge size is refused before it takes any memory.
+        const bool known = stbi_info(path->string().c_str(), &w, &h, &n) != 0;
+        if (known && (w <= 0 || h <= 0 || w > kMaxSpriteSide || h > kMaxSpriteSide)) {
+            Debug::LogWarning("UI: picture '" + path->string() + "' is " + std::to_string(w) + "x" + std::to_string(h) +
+                              " pixels, over the limit of " + std::to_string(kMaxSpriteSide) +
+                              " a side; drawing a plain shape");
+        } else if (unsigned char* px = known ? stbi_load(path->string().c_str(), &w, &h, &n, 4) : nullptr) {
             t = upload(px, w, h);
             stbi_image_free(px);
         } else {
