@@ -235,7 +235,9 @@ void fuzz::run(std::string_view target, std::string_view in) {
         // A kept race as the replay library reads it; `decode` never throws, so any exception is a find.
         ReplayFile::decode({reinterpret_cast<const std::uint8_t*>(in.data()), in.size()});
     } else if (target == "picture") {
-        // A downloaded picture (the main menu's promotion tiles), limited as the menu limits them.
+        // A downloaded picture (the main menu's promotion tiles). At most 1024 pixels a side, a quarter of
+        // the downloads' limit: a picture at the full limit is 64 MB of pixels, which the sanitizers cannot
+        // fill within the second an input may take.
         std::string error;
         eng::ImageDecoder::decode({reinterpret_cast<const unsigned char*>(in.data()), in.size()}, 1024, error);
     } else {
