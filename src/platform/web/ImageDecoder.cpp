@@ -33,11 +33,16 @@ std::optional<std::string> pngStreamProblem(std::span<const unsigned char> bytes
     std::size_t produced = 0;
     int rc = Z_OK;
     std::size_t at = kPngSignature.size();
-    while (rc == Z_OK && at + 12 <= bytes.size()) {
+    // Every chunk is walked, also after the stream has ended: the picture library reserves memory for a
+    // chunk by the length it claims (a 113-byte file claiming 1.6 GB of data asked for 2 GB).
+    while (at + 12 <= bytes.size()) {
         const std::uint32_t length = bigEndian(bytes.data() + at);
         const unsigned char* type = bytes.data() + at + 4;
-        if (length > bytes.size() - at - 12) break;  // a chunk running past the end
-        if (std::memcmp(type, "IDAT", 4) == 0) {
+        if (length > bytes.size() - at - 12) {
+            inflateEnd(&z);
+            return "a chunk runs past the end of the file: it is cut short";
+        }
+        if (std::memcmp(type, "IDAT", 4) == 0 && rc == Z_OK) {
             z.next_in = const_cast<unsigned char*>(bytes.data() + at + 8);
             z.avail_in = length;
             while (rc == Z_OK && z.avail_in > 0 && produced <= limit) {
@@ -53,11 +58,13 @@ std::optional<std::string> pngStreamProblem(std::span<const unsigned char> bytes
         }
         at += 12 + std::size_t{length};
     }
+    std::optional<std::string> problem;
+    if (produced > limit) problem = "its pixel data inflates past what its size needs";
+    else if (rc != Z_OK && rc != Z_STREAM_END)
+        problem = std::string("damaged pixel data (") + (z.msg ? z.msg : "not a zlib stream") + ")";
+    else if (rc == Z_OK) problem = "its pixel data is cut short";
     inflateEnd(&z);
-    if (produced > limit) return "its pixel data inflates past what its size needs";
-    if (rc == Z_STREAM_END) return std::nullopt;
-    if (rc != Z_OK) return std::string("damaged pixel data (") + (z.msg ? z.msg : "not a zlib stream") + ")";
-    return "its pixel data is cut short";
+    return problem;
 }
 
 }  // namespace

@@ -60,6 +60,16 @@ const std::string kBadDistance(
     "\x67\x00\x00\x1c\x49\x44\x41\x54\x78\x9c\x63\x60\x50\xf5\xca\x4e\x44\xae\x42\x60\x82",
     54);
 
+// A PNG of 4x4 pixels whose pixel data is whole in its first chunk, followed by a second one that claims
+// 1.6 GB: the picture library asked for 2 GB to hold it (found by fuzzing).
+const std::string kHugeSecondChunk(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00\x00\x00\x04"
+    "\x08\x00\x00\x00\x00\x8c\x9a\xc1\xa2\x00\x00\x00\x1c\x49\x44\x41\x54\x78\x9c\x63\x60\x50\xf5\xca"
+    "\x67\xe0\x36\x08\xad\x62\x10\xb3\x4e\x68\x65\x50\x74\xcb\x9e\x00\x00\x25\xe4\x04\x81\x52\x3f\xb8"
+    "\x42\x60\x82\x00\x1c\x49\x44\x41\x54\x78\x9c\x63\xfb\xfb\x9c\x63\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\xff\xff\xff\xff\xff\xff\xff\xe4\x04\x81\x2c\x49\x44\x41\xcb\x99\x82",
+    113);
+
 // The same bytes with the pixel data's chunk as long as what follows it, and a checksum after it.
 std::string withDataLength(std::string png, char length) {
     png.replace(png.find("IDAT") - 4, 4, std::string("\0\0\0", 3) + length);
@@ -84,6 +94,7 @@ TEST(ImageDecoder, APngWhosePixelDataIsDamagedOrCutShortIsRefusedBeforeDecoding)
         {"a back-reference before the start", withDataLength(kBadDistance, 13), "damaged pixel data"},
         {"the data cut short", cut, "cut short"},
         {"a megabyte of data for one pixel", inflatingPng(), "inflates past what its size needs"},
+        {"whole data, then a chunk claiming 1.6 GB", kHugeSecondChunk, "runs past the end of the file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
