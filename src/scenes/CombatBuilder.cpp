@@ -8,6 +8,7 @@
 // different sizes for the path mover and for the follower; its spawners launch their boats when the rider
 // passes the first trip wire after the start.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -147,6 +148,7 @@ void CombatBuilder::armOpponent(GameObject& car) {
     if (!armed_) return;
     GameObject& weapon = gun(car, "Gun", c.opponentGun, true);
     weapon.AddComponent<MeshRenderer>().material = "gun_turret";
+    weapon.AddComponent<MeshFilter>().model = "gun-turret";
     GameObject& zone = at(s, "Shooting Zone", &car, c.opponentZone.center);
     zone.tag = "enemyShooting";
     BoxCollider& box = zone.AddComponent<BoxCollider>();
@@ -159,6 +161,7 @@ void CombatBuilder::armOpponent(GameObject& car) {
     o.enemyHealthbar = &healthBar(s, car, c.opponentHealth, &o.healthCanvas);
     GameObject& wreck = make(s, "Wreck", &car, false);
     wreck.AddComponent<MeshRenderer>().material = "car_wreck";
+    wreck.AddComponent<MeshFilter>().model = "car-wreck";
     ParticleSystem& smoke = wreck.AddComponent<ParticleSystem>();
     smoke.startColor = {0.2f, 0.2f, 0.2f, 1};
     smoke.startSize = 3.0f;
@@ -173,7 +176,9 @@ void CombatBuilder::armPlayer(GameObject& bike) {
     GameObject& mount = at(s, "Gun Mount", &bike, c.playerGun.mount);
     CombatSettings::Gun g = c.playerGun;
     g.mount = {};
-    gun(mount, "Gun", g, false).AddComponent<MeshRenderer>().material = "gun_bike";
+    GameObject& weapon = gun(mount, "Gun", g, false);
+    weapon.AddComponent<MeshRenderer>().material = "gun_bike";
+    weapon.AddComponent<MeshFilter>().model = "gun-bike";
     GameObject& zone = at(s, "Shooting Zone", &bike, c.playerZone.center);
     zone.tag = "playerShooting";
     BoxCollider& box = zone.AddComponent<BoxCollider>();
@@ -230,6 +235,7 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
         soldier.AddComponent<GroundSnap>().height = 0.9f;
         soldier.GetComponent<GroundSnap>()->groundLayers = ground;
         soldier.AddComponent<MeshRenderer>().material = "soldier";
+        soldier.AddComponent<MeshFilter>().model = "soldier";
         Rigidbody& body = soldier.AddComponent<Rigidbody>();
         body.setMass(80);
         body.setIsKinematic(true);
@@ -262,6 +268,7 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
         ai.shooting = &at(s, "Hold Shoot", &soldier, cs.gun.mount).transform();
         GameObject& rifle = gun(soldier, "Rifle", cs.gun, true);
         rifle.AddComponent<MeshRenderer>().material = "rifle";
+        rifle.AddComponent<MeshFilter>().model = "rifle";
         ai.rifle = &rifle;
         ai.muzzleFire = rifle.GetComponent<MuzzleFire>();
         ai.zombieHitSound = &make(s, "Hit Sound", &soldier).AddComponent<AudioSource>();
@@ -324,10 +331,10 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
             PathMover& mover = car.AddComponent<PathMover>();
             mover.speed = ct.speed;
             mover.SetPath(&path.transform());
+            // The wheels' hubs turn with the car; the car's model draws the tyres.
             for (int w = 0; w < 4; ++w) {
                 GameObject& wheel = at(s, "Wheel " + std::to_string(w + 1), &car,
                                        {w % 2 ? 0.85f : -0.85f, 0.35f, w < 2 ? 1.3f : -1.3f});
-                wheel.AddComponent<MeshRenderer>().material = "wheel";
                 wheel.AddComponent<ConstantMotion>().rotation = {360, 0, 0};
             }
             made.vehicles.push_back(&car);
@@ -347,6 +354,7 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
         tram.tag = "trafficCars";
         tram.transform().setPosition(a);
         tram.AddComponent<MeshRenderer>().material = "tram";
+        tram.AddComponent<MeshFilter>().model = "tram";
         Rigidbody& body = tram.AddComponent<Rigidbody>();
         body.setMass(20000);
         body.setIsKinematic(true);
@@ -369,6 +377,7 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
         grenade.AddComponent<GroundSnap>().groundLayers = ground;
         grenade.GetComponent<GroundSnap>()->height = 0.15f;
         grenade.AddComponent<MeshRenderer>().material = "grenade";
+        grenade.AddComponent<MeshFilter>().model = "grenade";
         Grenade& fuse = grenade.AddComponent<Grenade>();
         fuse.delayTime = c.grenade.delayTime;
         fuse.blastRadius = c.grenade.blastRadius;
@@ -406,6 +415,10 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
             return Prefab{name, [name, size](GameObject& root) {
                               root.transform().setLocalScale(Vector3::one() * size.scale);
                               root.AddComponent<MeshRenderer>().material = name;
+                              // The model of the same name, as files spell it: "boat_small" is "boat-small".
+                              std::string model = name;
+                              std::replace(model.begin(), model.end(), '_', '-');
+                              root.AddComponent<MeshFilter>().model = model;
                               PathMover& mover = root.AddComponent<PathMover>();
                               mover.speed = size.speed;
                               mover.setEnabled(!size.follow);

@@ -1,5 +1,6 @@
 // modelgen: writes the game's models, data/models/<name>.glb, from the primitive descriptions in this
-// folder (bikes, rider outfits, cars and traffic, gates, the marshal, scenery).
+// folder (bikes, rider outfits, cars and traffic, gates, the marshal, scenery, and what fights and moves
+// beside the armed races: soldiers, guns, grenades, trams, boats, wrecks).
 //   modelgen [--out DIR] [--only PART-OF-NAME] [--preview FILE.png]
 // The bikes and the rider are laid out from data/bikes.json, so their nodes sit where the game hangs them.
 // A designer may replace any written file with an exported model of the same name and nodes.
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "BikeModels.hpp"
+#include "CombatModels.hpp"
 #include "ModelPreview.hpp"
 #include "RiderModels.hpp"
 #include "TrackModels.hpp"
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
         for (eng::Model& m : RiderModels::make(layout)) models.push_back(std::move(m));
         for (eng::Model& m : VehicleModels::make()) models.push_back(std::move(m));
         for (eng::Model& m : TrackModels::make()) models.push_back(std::move(m));
+        for (eng::Model& m : CombatModels::make()) models.push_back(std::move(m));
         std::filesystem::create_directories(out);
         std::size_t total = 0;
         for (const eng::Model& m : models) {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <typeinfo>
 
 #include "platform/core/Debug.hpp"
@@ -469,6 +470,7 @@ void Renderer::collect(Engine& engine, Frame& f) {
     for (auto& [k, up] : g.meshes) up.seen = false;
     int nextCar = 0;
     std::vector<const Rigidbody*> bodies;
+    std::set<const Transform*> rigged;  // bones a body's model is drawn at: a ragdoll's limbs are drawn
     for (Scene* scene : engine.loadedScenes())
         for (const auto& op : scene->objects()) {
             const GameObject* o = op.get();
@@ -508,6 +510,7 @@ void Renderer::collect(Engine& engine, Frame& f) {
                 // A body on a rig: each node of its model drawn at the bone of the same name.
                 if (!filter->bones.empty()) {
                     const Model* whole = models_->find(filter->model);
+                    rigged.insert(filter->bones.begin(), filter->bones.end());
                     for (const Transform* bone : filter->bones) {
                         if (!whole || !bone) continue;
                         const std::string& node = bone->gameObject().name;
@@ -573,7 +576,7 @@ void Renderer::collect(Engine& engine, Frame& f) {
     // Racers that have no model drawn for them yet show as the boxes of their colliders.
     for (const Rigidbody* body : bodies) {
         const GameObject& o = body->gameObject();
-        if (drawsSomething(o)) continue;
+        if (rigged.count(&o.transform()) || drawsSomething(o)) continue;
         Color colour = racerColor(o, look_, nextCar);
         std::vector<const Collider*> colliders;
         std::vector<const GameObject*> stack{&o};

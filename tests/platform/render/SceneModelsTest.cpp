@@ -8,6 +8,10 @@
 #include <set>
 
 #include "bike/BikeControl.hpp"
+#include "combat/respawnerScript.hpp"
+#include "platform/media/Light.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Rigidbody.hpp"
 #include "platform/core/Application.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/PrivateDataDir.hpp"
@@ -28,6 +32,24 @@
 using namespace eng;
 
 namespace {
+
+/// Whether the object or something under it draws a model or a mesh, whatever is switched on now.
+bool drawsSomething(const GameObject& o) {
+    const auto* f = o.GetComponent<MeshFilter>();
+    if (o.GetComponent<MeshRenderer>() && f && (!f->model.empty() || (f->mesh && !f->mesh->triangles.empty())))
+        return true;
+    for (Transform* c : o.transform().children())
+        if (drawsSomething(c->gameObject())) return true;
+    return false;
+}
+
+bool hasSolidCollider(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (auto* col = dynamic_cast<const Collider*>(c.get()); col && !col->isTrigger()) return true;
+    for (Transform* c : o.transform().children())
+        if (hasSolidCollider(c->gameObject())) return true;
+    return false;
+}
 
 class SceneModelsTest : public ::testing::Test {
 protected:
@@ -113,6 +135,28 @@ TEST_F(SceneModelsTest, EveryMenuAndRaceSceneHasItsModelsAndSounds) {
             ModelInstances::collect(*f, library, draws);
             EXPECT_FALSE(draws.empty()) << f->model << " on " << f->gameObject().name;
         }
+        // Nothing is left to the window's stand-in boxes: every solid body wears a model, and every
+        // renderer has something to draw, itself or under it (a glowing light draws itself).
+        std::set<const Transform*> bones;  // a rigged body's limbs: its model is drawn at them
+        for (MeshFilter* f : Object::FindObjectsOfType<MeshFilter>(true)) bones.insert(f->bones.begin(), f->bones.end());
+        for (Rigidbody* body : Object::FindObjectsOfType<Rigidbody>(true))
+            if (!bones.count(&body->transform()) && hasSolidCollider(body->gameObject()))
+                EXPECT_TRUE(drawsSomething(body->gameObject())) << body->gameObject().name << " would be a box";
+        for (MeshRenderer* r : Object::FindObjectsOfType<MeshRenderer>(true))
+            if (!r->GetComponent<MeshFilter>() && !drawsSomething(r->gameObject()) && !r->GetComponent<Light>())
+                ADD_FAILURE() << r->gameObject().name << " (" << r->material << ") has nothing to draw";
+        // Boats are launched from templates: each template dresses its copy in a model that loads.
+        for (respawnerScript* dock : Object::FindObjectsOfType<respawnerScript>(true))
+            for (const Prefab* boat : {&dock->smallBoat, &dock->mediumBoat, &dock->largeBoat}) {
+                GameObject& copy = engine.activeScene().CreateGameObject(boat->name);
+                boat->build(copy);
+                auto* f = copy.GetComponent<MeshFilter>();
+                ASSERT_TRUE(f && !f->model.empty()) << boat->name;
+                std::vector<ModelDraw> draws;
+                ModelInstances::collect(*f, library, draws);
+                EXPECT_FALSE(draws.empty()) << f->model;
+                Object::Destroy(&copy);
+            }
         for (AudioSource* a : Object::FindObjectsOfType<AudioSource>(true))
             if (a->clip) EXPECT_FALSE(ClipSynth::make(a->clip->name).empty()) << a->clip->name << " on " << a->gameObject().name;
     }
