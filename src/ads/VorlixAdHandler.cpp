@@ -1,5 +1,7 @@
 #include "ads/VorlixAdHandler.hpp"
 
+#include <string>
+
 #include "ads/AdCalls.hpp"
 #include "ads/Analytics.hpp"
 #include "platform/core/Application.hpp"
@@ -8,6 +10,12 @@
 #include "platform/sdk/MetaData.hpp"
 #include "platform/sdk/SecondaryAds.hpp"
 #include "state/GameConstants.hpp"
+
+namespace {
+// Every ad moment goes into the developer log under its operation's name: a run with --log shows which
+// moment asked for which advert, and tests compare the moments of a played race with what they expect.
+void moment(const char* operation) { eng::Debug::Log(std::string(VorlixAdHandler::kLogPrefix) + operation); }
+}  // namespace
 
 void VorlixAdHandler::initializeSDK(bool consent) {
     // The first answer of a run decides; a later one reaches the networks only at the next start of the app.
@@ -28,23 +36,41 @@ void VorlixAdHandler::showInterstitial() {
     if (AdCalls* ads = AdCalls::instance.get()) ads->showInterstitial();
 }
 
-void VorlixAdHandler::showPlayButtonInterstitial() { showInterstitial(); }
-void VorlixAdHandler::showExitInterstitial() { showInterstitial(); }
-void VorlixAdHandler::showSuccessInterstitial() { showInterstitial(); }
-void VorlixAdHandler::showFailureInterstitial() { showInterstitial(); }
-void VorlixAdHandler::showPauseInterstitial() { showInterstitial(); }
+void VorlixAdHandler::showPlayButtonInterstitial() {
+    moment("showPlayButtonInterstitial");
+    showInterstitial();
+}
+void VorlixAdHandler::showExitInterstitial() {
+    moment("showExitInterstitial");
+    showInterstitial();
+}
+void VorlixAdHandler::showSuccessInterstitial() {
+    moment("showSuccessInterstitial");
+    showInterstitial();
+}
+void VorlixAdHandler::showFailureInterstitial() {
+    moment("showFailureInterstitial");
+    showInterstitial();
+}
+void VorlixAdHandler::showPauseInterstitial() {
+    moment("showPauseInterstitial");
+    showInterstitial();
+}
 
-void VorlixAdHandler::showBanner() {}
+void VorlixAdHandler::showBanner() { moment("showBanner"); }
 
 void VorlixAdHandler::hideBanner() {
+    moment("hideBanner");
     if (AdCalls* ads = AdCalls::instance.get()) ads->RemoveBanner();
 }
 
 void VorlixAdHandler::showMREC() {
+    moment("showMREC");
     if (AdCalls* ads = AdCalls::instance.get()) ads->showBigBanner();
 }
 
 void VorlixAdHandler::hideMREC() {
+    moment("hideMREC");
     if (AdCalls* ads = AdCalls::instance.get()) ads->hideBigBanner();
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 /// The ad facade every scene calls: starts ads and analytics once per run after the consent answer, turns
 /// the game's interstitial moments into the ad manager's one waterfall, shows and hides the medium
-/// rectangle, and reports the app's exit. Static; no state of its own.
+/// rectangle, and reports the app's exit. Static; no state of its own. Each ad moment is written to the
+/// developer log.
 class VorlixAdHandler {
 public:
+    /// Each ad moment's developer log line: this prefix and the operation's name ("showMREC").
+    static constexpr const char* kLogPrefix = "Ad facade: ";
+
     /// Once per run: hands the consent answer to the secondary network, starts both ad networks and analytics.
     static void initializeSDK(bool consent);
     static void showPlayButtonInterstitial();
