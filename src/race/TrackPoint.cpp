@@ -46,7 +46,7 @@ void TrackPoint::Update() {
 }
 
 void TrackPoint::showLine() const {
-    eng::Debug::DrawLine(transform().position(), trackPoint->transform().position(), eng::Color::yellow());
+    eng::Debug::DrawLine(transform().position(), trackPoint->transform().position(), eng::Color::magenta());
 }
 
 bool TrackPoint::cutCorner(const std::vector<eng::Transform*>& wps) const {

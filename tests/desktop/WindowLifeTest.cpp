@@ -1,7 +1,10 @@
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "DesktopFixture.hpp"
 #include "platform/core/Engine.hpp"
+#include "platform/sdk/AnalyticsLog.hpp"
 
 namespace {
 
@@ -56,6 +59,35 @@ TEST_F(DesktopTest, ResizeFullscreenAndCloseDuringARaceLoseNothing) {
     EXPECT_EQ(eng::PlayerPrefs::GetInt(eng::WindowPrefs::width, 0), 800);
     EXPECT_EQ(eng::PlayerPrefs::GetInt(eng::WindowPrefs::height, 0), 450);
     EXPECT_EQ(eng::PlayerPrefs::GetInt(eng::WindowPrefs::fullscreen, -1), 0) << "toggled on and off again";
+}
+
+// The race started in the window as `mudsnow race` starts it, and the player closes the window: the app's
+// exit is reported by the race controller (play time, then its exit line) and by the ad facade, whose
+// start hook the app registered by itself.
+TEST_F(DesktopTest, ClosingTheWindowInARaceReportsBothExitLines) {
+    DesktopRunner::Options o;
+    o.fixedStep = true;
+    WindowedRace race = windowedRace(1, 1, o, 320, 180, [](DesktopRunner& w) {
+        w.afterFrame = [&w](long n) {
+            if (n != 240) return;
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            close.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(w.desktop().window().sdlWindow()));
+            SDL_PushEvent(&close);
+        };
+    });
+    ASSERT_TRUE(race.window);
+    EXPECT_TRUE(race.window->closed());
+    EXPECT_FALSE(race.result.decided);
+    std::vector<std::string> ids;
+    for (auto& e : eng::AnalyticsLog::read(eng::AnalyticsService::file()).events)
+        if (e.value("kind", "") == "design") ids.push_back(e["id"].get<std::string>());
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_EQ(ids[ids.size() - 3], "GamePlay:MinutesPlayed:GreaterThanZero:1");  // 4 s of racing
+    EXPECT_EQ(ids[ids.size() - 2], "GameExitted:GamePlay:1");
+    EXPECT_EQ(ids[ids.size() - 1], "GameExitted:GamePlay:1");
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "GameExitted:GamePlay:1"), 2) << "each reports once";
 }
 
 }  // namespace
