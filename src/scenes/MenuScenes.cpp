@@ -56,6 +56,8 @@ const Box kHome = at(0, 1, 200, -24, 160, 64);
 const Box kCoins = at(1, 1, -24, -24, 280, 64);
 const Box kClose = at(1, 1, -16, -16, 64, 64);
 const Box kTitle = at(0.5f, 1, 0, -36, 800, 80);
+/// The bottom row of buttons stands above the strip a banner advert takes along the bottom edge.
+constexpr float kBottomRow = 64;
 
 /// The ad manager that lives across scenes; a copy in a later scene removes itself.
 void adManager(MenuParts& m) { AdSettings::load().applyTo(m.object("AdCalls").AddComponent<AdCalls>()); }
@@ -114,8 +116,8 @@ void showroomUi(MenuParts& m, Showroom& room, const char* title) {
     GameObject& lock = m.widget("Lock Badge", nullptr, at(0.5f, 0.5f, 0, 60, 120, 120), false);
     lock.AddComponent<Image>().sprite = "lock_badge";
     room.lockImg = &lock;
-    room.costTxt = &m.label(c, "Price", at(0.5f, 0, 0, 130, 360, 60), "", 36);
-    room.unlockBtn = &m.button(c, "Buy", [&room] { room.buyVehicle(); }, at(0.5f, 0, 0, 40, 260, 80));
+    room.costTxt = &m.label(c, "Price", at(0.5f, 0, 0, kBottomRow + 90, 360, 60), "", 36);
+    room.unlockBtn = &m.button(c, "Buy", [&room] { room.buyVehicle(); }, at(0.5f, 0, 0, kBottomRow, 260, 80));
     room.btnSound = &m.clickSound();
 }
 
@@ -218,12 +220,12 @@ void MenuScenes::mainMenu(Scene& s) {
     m.button(c, "Daily Reward", [&kit] { kit.showPanel(true); }, at(0, 1, 24, -24, 220, 64));
     m.button(c, "Exit", [&menu] { menu.toggleExitScreen(true); }, at(0, 1, 24, -104, 220, 64));
     m.button(c, "Play", [&menu] { menu.toModeSelection(); }, at(0.5f, 0.5f, 0, -20, 340, 110));
-    m.button(c, "Bikes", [&menu] { menu.toCharacterSelection(); }, at(0.5f, 0, -375, 40, 230, 80));
-    m.button(c, "Levels", [&menu] { menu.toLevelSelection(); }, at(0.5f, 0, -125, 40, 230, 80));
-    m.button(c, "Garage", [&menu] { menu.toVehicleSelection(); }, at(0.5f, 0, 125, 40, 230, 80));
+    m.button(c, "Bikes", [&menu] { menu.toCharacterSelection(); }, at(0.5f, 0, -375, kBottomRow, 230, 80));
+    m.button(c, "Levels", [&menu] { menu.toLevelSelection(); }, at(0.5f, 0, -125, kBottomRow, 230, 80));
+    m.button(c, "Garage", [&menu] { menu.toVehicleSelection(); }, at(0.5f, 0, 125, kBottomRow, 230, 80));
     // The settings panel is made later, so that it draws in front of the menu's buttons.
     auto settingsPanel = std::make_shared<GameObject*>(nullptr);
-    m.button(c, "Settings", [settingsPanel] { (*settingsPanel)->SetActive(true); }, at(0.5f, 0, 375, 40, 230, 80));
+    m.button(c, "Settings", [settingsPanel] { (*settingsPanel)->SetActive(true); }, at(0.5f, 0, 375, kBottomRow, 230, 80));
 
     crossPromotion(m);
 
@@ -313,7 +315,7 @@ void MenuScenes::characterSelection(Scene& s) {
     stage(m, room, data.bikeModels, data.turntableSpeed, "Bike");
     showroomUi(m, room, "Choose your bike");
     GameObject& c = m.canvas();
-    room.selectBtn = &m.button(c, "Select", [&room] { room.toBikerSelection(); }, at(0.5f, 0, 0, 40, 260, 80));
+    room.selectBtn = &m.button(c, "Select", [&room] { room.toBikerSelection(); }, at(0.5f, 0, 0, kBottomRow, 260, 80));
     m.button(c, "Back", [&room] { room.toLevelSelection(); }, kBack);
     m.button(c, "Home", [&room] { room.toMainMenu(); }, kHome);
     showroomPanels(m, room);
@@ -327,7 +329,7 @@ void MenuScenes::bikerSelection(Scene& s) {
     stage(m, room, data.riderModels, data.turntableSpeed, "Rider");
     showroomUi(m, room, "Choose your rider");
     GameObject& c = m.canvas();
-    room.selectBtn = &m.button(c, "Select", [&room] { room.toGamePlay(); }, at(0.5f, 0, 0, 40, 260, 80), "Race");
+    room.selectBtn = &m.button(c, "Select", [&room] { room.toGamePlay(); }, at(0.5f, 0, 0, kBottomRow, 260, 80), "Race");
     m.button(c, "Back", [&room] { room.toCharacterSelection(); }, kBack);
     m.button(c, "Home", [&room] { room.toMainMenu(); }, kHome);
     showroomPanels(m, room);
@@ -357,7 +359,7 @@ void MenuScenes::vehicleSelection(Scene& s) {
     chooser.carName = &m.label(c, "Car Name", at(0.5f, 0, 0, 150, 500, 70), "", 40);
     m.button(c, "Previous", [&chooser] { chooser.prevCar(); }, at(0, 0.5f, 40, 0, 100, 140), "<");
     m.button(c, "Next", [&chooser] { chooser.nextCar(); }, at(1, 0.5f, -40, 0, 100, 140), ">");
-    m.button(c, "Levels", [&chooser] { chooser.toLevelSelection(); }, at(0.5f, 0, 0, 40, 260, 80));
+    m.button(c, "Levels", [&chooser] { chooser.toLevelSelection(); }, at(0.5f, 0, 0, kBottomRow, 260, 80));
     m.button(c, "Home", [&chooser] { chooser.toMainMenu(); }, kBack);
 }
 
