@@ -374,11 +374,13 @@ void UiRenderer::State::collect(const ImDrawData& data, UiLayerBuffers& layer) c
 void UiRenderer::State::submit(UiLayerBuffers& layer) {
     // Upload only what changed since this layer's last frame; an unchanged frame draws from the buffers
     // already on the driver's side.
-    bool same = layer.nextVertices.size() == layer.vertices.size() && layer.nextIndices.size() == layer.indices.size() &&
-                layer.nextBatches == layer.batches &&
-                std::memcmp(layer.nextVertices.data(), layer.vertices.data(),
-                            layer.vertices.size() * sizeof(ImDrawVert)) == 0 &&
-                std::memcmp(layer.nextIndices.data(), layer.indices.data(), layer.indices.size() * sizeof(GLuint)) == 0;
+    // An empty vector's data() may be null, which memcmp must never be given, even for no bytes.
+    auto sameBytes = [](const auto& a, const auto& b) {
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a.front())) == 0);
+    };
+    bool same = layer.nextBatches == layer.batches && sameBytes(layer.nextVertices, layer.vertices) &&
+                sameBytes(layer.nextIndices, layer.indices);
     if (layer.nextBatches.empty()) {
         layer.vertices.swap(layer.nextVertices);
         layer.indices.swap(layer.nextIndices);
