@@ -51,10 +51,7 @@ GameObject& panel(Scene& s, const std::string& name, const std::string& title, c
     backdrop.color = UiLook::get().backdrop;
     GameObject& c = make(s, "Card", &p);
     card.place(c, {0, 0}, card.size);
-    Image& plate = c.AddComponent<Image>();
-    plate.sprite = UiLook::kCard;
-    plate.color = UiLook::get().card;
-    plate.cornerRadius = UiLook::get().cardCorner;
+    UiLook::styleCard(c.AddComponent<Image>());
     GameObject& t = make(s, "Title", &p);
     card.place(t, {0, card.top() - titleFromTop}, {card.size.x - 40, 64});
     UiLook::apply(t.AddComponent<Text>(), UiLook::get().title).text = title;
@@ -136,6 +133,6 @@ void GamePlayPanels::build(Scene& s, GamePlayManager& g) {
     g.rateUsPanel = &rate;
 
     GameObject& loading = panel(s, "Loading Panel", "Loading...", small, UiLook::kLoadingOrder, 100);
-    loading.GetComponent<Image>()->color = {0.05f, 0.06f, 0.08f, 1.0f};  // nothing of the old scene shows
+    loading.GetComponent<Image>()->color = UiLook::get().loading;
     g.loadingPanel = &loading;
 }

@@ -2,6 +2,7 @@
 
 #include "menus/BgSoundController.hpp"
 #include "menus/RadialLoadingBar.hpp"
+#include "platform/kits/ConstantMotion.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/media/AudioSource.hpp"
 #include "platform/ui/Button.hpp"
@@ -10,8 +11,15 @@
 #include "platform/ui/RectTransform.hpp"
 #include "platform/ui/Text.hpp"
 #include "scenes/MenuData.hpp"
+#include "scenes/UiLook.hpp"
 
 using namespace eng;
+
+namespace {
+// How far a panel's dimmed backdrop reaches past its card, in reference units: past the screen's edges on
+// any screen shape, wherever the card stands.
+constexpr float kBackdropReach = 4000.0f;
+}  // namespace
 
 MenuParts::MenuParts(Scene& scene) : s_(scene) {
     canvas_ = &object("Canvas");
@@ -35,18 +43,29 @@ GameObject& MenuParts::widget(const std::string& name, GameObject* parent, const
 GameObject& MenuParts::panel(const std::string& name, const std::string& title, bool active, GameObject* parent,
                              Vector2 size) {
     GameObject& p = widget(name, parent, {{0.5f, 0.5f}, {0, 0}, size}, active);
-    p.AddComponent<Image>().sprite = name;
-    if (!title.empty()) label(p, "Title", at(0.5f, 1, 0, -24, size.x - 60, 64), title, 36);
+    GameObject& dim = widget("Backdrop", &p, {{0.5f, 0.5f}, {0, 0}, size + Vector2{kBackdropReach, kBackdropReach}});
+    dim.AddComponent<Image>().color = UiLook::get().backdrop;
+    GameObject& card = widget("Card", &p, {});
+    card.GetComponent<RectTransform>()->Stretch();
+    UiLook::styleCard(card.AddComponent<Image>());
+    if (!title.empty()) UiLook::apply(label(p, "Title", at(0.5f, 1, 0, -24, size.x - 60, 64), title), UiLook::get().title);
     return p;
 }
 
 GameObject& MenuParts::button(GameObject& parent, const std::string& name, std::function<void()> press,
-                              const Box& box, const std::string& text) {
+                              const Box& box, const std::string& text, bool primary) {
     GameObject& o = widget(name, &parent, box);
-    o.AddComponent<Image>().sprite = name;
-    Text& t = label(o, "Label", {}, text.empty() ? name : text);
-    t.GetComponent<RectTransform>()->Stretch();
+    UiLook::styleButton(s_, o, text.empty() ? name : text, primary);
     o.AddComponent<Button>().onClick.push_back(std::move(press));
+    return o;
+}
+
+GameObject& MenuParts::plate(const std::string& name, GameObject* parent, const Box& box, bool active) {
+    GameObject& o = widget(name, parent, box, active);
+    Image& img = o.AddComponent<Image>();
+    img.sprite = UiLook::kCard;
+    img.color = UiLook::get().panel;
+    img.cornerRadius = UiLook::get().buttonCorner;
     return o;
 }
 
@@ -61,13 +80,18 @@ Text& MenuParts::label(GameObject& parent, const std::string& name, const Box& b
 GameObject& MenuParts::loading() {
     GameObject& overlay = widget("Loading", nullptr, {}, false);
     overlay.GetComponent<RectTransform>()->Stretch();
-    overlay.AddComponent<Image>().sprite = "Loading";
+    overlay.AddComponent<Image>().color = UiLook::get().loading;
     GameObject& bar = widget("Radial Bar", &overlay, at(0.5f, 0.5f, 0, 30, 160, 160));
-    bar.AddComponent<Image>().sprite = "radial_bar";
-    label(overlay, "Title", at(0.5f, 0.5f, 0, -110, 400, 60), "Loading...", 36);
+    Image& ring = bar.AddComponent<Image>();
+    ring.sprite = UiLook::kSpinner;
+    ring.color = UiLook::get().accent;
+    ring.fillAmount = UiLook::get().spinnerArc;
+    label(overlay, "Title", at(0.5f, 0.5f, 0, -110, 400, 60), "Loading...", 36).bold = true;
     RadialLoadingBar& radial = overlay.AddComponent<RadialLoadingBar>();
     radial.loadingBar = &bar.transform();
     radial.speed = 120;
+    // The arc turns clockwise at the bar's speed, in degrees a second.
+    bar.AddComponent<ConstantMotion>().rotation = {0, 0, -radial.speed};
     return overlay;
 }
 

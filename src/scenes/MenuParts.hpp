@@ -34,13 +34,18 @@ public:
     eng::GameObject& widget(const std::string& name, eng::GameObject* parent, const Box& box, bool active = true);
     /// The scene's screen canvas.
     eng::GameObject& canvas() { return *canvas_; }
-    /// A centred panel with a title along its top; hidden unless `active`.
+    /// A centred panel with a title along its top; hidden unless `active`. It dims the screen behind it
+    /// (and takes every press there) and stands on a rounded card of its size; its widgets are laid out
+    /// on the card.
     eng::GameObject& panel(const std::string& name, const std::string& title, bool active = false,
                            eng::GameObject* parent = nullptr, eng::Vector2 size = {760, 460});
+    /// A button in the one button style of the game; the main action of a screen is `primary`.
     eng::GameObject& button(eng::GameObject& parent, const std::string& name, std::function<void()> press,
-                            const Box& box, const std::string& label = "");
+                            const Box& box, const std::string& label = "", bool primary = false);
     eng::Text& label(eng::GameObject& parent, const std::string& name, const Box& box, const std::string& text = "",
                      int fontSize = 28);
+    /// A dark rounded plate (a bar or a badge's ground), in the panels' colour.
+    eng::GameObject& plate(const std::string& name, eng::GameObject* parent, const Box& box, bool active = true);
     /// The full-screen loading overlay with its radial bar, hidden.
     eng::GameObject& loading();
     /// The click every menu button plays.

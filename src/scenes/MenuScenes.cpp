@@ -41,6 +41,7 @@
 #include "platform/ui/Text.hpp"
 #include "scenes/MenuData.hpp"
 #include "scenes/MenuParts.hpp"
+#include "scenes/UiLook.hpp"
 #include "scenery/OrbitCam.hpp"
 
 using namespace eng;
@@ -56,8 +57,12 @@ const Box kHome = at(0, 1, 200, -24, 160, 64);
 const Box kCoins = at(1, 1, -24, -24, 280, 64);
 const Box kClose = at(1, 1, -16, -16, 64, 64);
 const Box kTitle = at(0.5f, 1, 0, -36, 800, 80);
-/// The bottom row of buttons stands above the strip a banner advert takes along the bottom edge.
-constexpr float kBottomRow = 64;
+// The main action of a screen at the bottom centre, clear of the banner advert under it, and what it
+// costs just above.
+const Box kMainAction = at(0.5f, 0, 0, 64, 260, 80);
+const Box kPrice = at(0.5f, 0, 0, 154, 360, 60);
+const char* const kPreviousGlyph = "\u25C0";
+const char* const kNextGlyph = "\u25B6";
 
 /// The ad manager that lives across scenes; a copy in a later scene removes itself.
 void adManager(MenuParts& m) { AdSettings::load().applyTo(m.object("AdCalls").AddComponent<AdCalls>()); }
@@ -69,11 +74,27 @@ GameObject& camera(MenuParts& m, const char* name) {
     return cam;
 }
 
-/// The coin balance in the top-right corner.
+/// The coin balance in the top-right corner: a gold coin and the sum on a dark plate.
 Text& coins(MenuParts& m) {
-    GameObject& bar = m.widget("Top Bar", nullptr, kCoins);
-    bar.AddComponent<Image>().sprite = "coin_bar";
-    return m.label(bar, "Coins", at(0.5f, 0.5f, 20, 0, 220, 56), "0", 32);
+    GameObject& bar = m.plate("Top Bar", nullptr, kCoins);
+    GameObject& coin = m.widget("Coin", &bar, at(0, 0.5f, 14, 0, 40, 40));
+    Image& disc = coin.AddComponent<Image>();
+    disc.sprite = UiLook::kRound;
+    disc.color = UiLook::get().coins.color;
+    return UiLook::apply(m.label(bar, "Coins", at(0.5f, 0.5f, 20, 0, 220, 56), "0"), UiLook::get().coins);
+}
+
+/// The text on a button.
+Text& labelOf(GameObject& button) { return *button.transform().Find("Label")->gameObject().GetComponent<Text>(); }
+
+/// A lock's badge, shown or hidden by the scene.
+GameObject& lockBadge(MenuParts& m, const std::string& name, GameObject* parent, const Box& box, bool active) {
+    GameObject& lock = m.widget(name, parent, box, active);
+    Image& badge = lock.AddComponent<Image>();
+    badge.sprite = UiLook::kLock;
+    badge.color = UiLook::get().lockBadge;
+    badge.raycastTarget = false;  // a press on the badge is a press on what it marks
+    return lock;
 }
 
 /// A panel with a message line and an OK button that `ok` closes.
@@ -82,7 +103,7 @@ GameObject& messagePanel(MenuParts& m, const std::string& name, const std::strin
     GameObject& p = m.panel(name, title, false, nullptr, {700, 340});
     Text& t = m.label(p, "Message", at(0.5f, 0.5f, 0, 10, 640, 100), "", 28);
     if (message) *message = &t;
-    m.button(p, "OK", std::move(ok), at(0.5f, 0, 0, 30, 200, 70));
+    m.button(p, "OK", std::move(ok), at(0.5f, 0, 0, 30, 200, 70), "", true);
     return p;
 }
 
@@ -109,15 +130,13 @@ void stage(MenuParts& m, Showroom& room, const std::vector<std::string>& models,
 /// The showroom's widgets, common to both, up to the way on.
 void showroomUi(MenuParts& m, Showroom& room, const char* title) {
     GameObject& c = m.canvas();
-    m.label(c, "Title", kTitle, title, 48);
+    UiLook::apply(m.label(c, "Title", kTitle, title), UiLook::get().menuTitle);
     room.coinsText = &coins(m);
-    m.button(c, "Previous", [&room] { room.prevCar(); }, at(0, 0.5f, 40, 0, 100, 140), "<");
-    m.button(c, "Next", [&room] { room.nextCar(); }, at(1, 0.5f, -40, 0, 100, 140), ">");
-    GameObject& lock = m.widget("Lock Badge", nullptr, at(0.5f, 0.5f, 0, 60, 120, 120), false);
-    lock.AddComponent<Image>().sprite = "lock_badge";
-    room.lockImg = &lock;
-    room.costTxt = &m.label(c, "Price", at(0.5f, 0, 0, kBottomRow + 90, 360, 60), "", 36);
-    room.unlockBtn = &m.button(c, "Buy", [&room] { room.buyVehicle(); }, at(0.5f, 0, 0, kBottomRow, 260, 80));
+    m.button(c, "Previous", [&room] { room.prevCar(); }, at(0, 0.5f, 44, 0, 100, 140), kPreviousGlyph);
+    m.button(c, "Next", [&room] { room.nextCar(); }, at(1, 0.5f, -44, 0, 100, 140), kNextGlyph);
+    room.lockImg = &lockBadge(m, "Lock Badge", nullptr, at(0.5f, 0.5f, 0, 60, 120, 120), false);
+    room.costTxt = &UiLook::apply(m.label(c, "Price", kPrice), UiLook::get().coins);
+    room.unlockBtn = &m.button(c, "Buy", [&room] { room.buyVehicle(); }, kMainAction, "", true);
     room.btnSound = &m.clickSound();
 }
 
@@ -144,10 +163,10 @@ void calendarPanel(MenuParts& m, DailyRewards& kit) {
     GameObject& panel = m.panel("Daily Reward Panel", "Daily Reward", false, nullptr, {760, 540});
     for (std::size_t d = 0; d < kit.rewards.size(); ++d)
         kit.dayTexts.push_back(&m.label(panel, "Day " + std::to_string(d + 1),
-                                        at(0.5f, 1, 0, -100 - 42 * static_cast<float>(d), 600, 40), "", 26));
+                                        at(0.5f, 1, 0, -88 - 38 * static_cast<float>(d), 600, 38), "", 26));
     kit.statusText = &m.label(panel, "Status", at(0.5f, 0, 0, 110, 480, 44), "", 28);
     kit.gameObject().GetComponent<DailyRewardScript>()->cash = &m.label(panel, "Cash", at(1, 0, -16, 110, 120, 44));
-    kit.claimButton = &m.button(panel, "Claim", [&kit] { kit.ClaimPrize(); }, at(0.5f, 0, -110, 30, 200, 70));
+    kit.claimButton = &m.button(panel, "Claim", [&kit] { kit.ClaimPrize(); }, at(0.5f, 0, -110, 30, 200, 70), "", true);
     m.button(panel, "Close", [&kit] { kit.showPanel(false); }, at(0.5f, 0, 110, 30, 200, 70));
     kit.panel = &panel;
 }
@@ -168,7 +187,10 @@ void crossPromotion(MenuParts& m) {
         press.interactable = false;
         GameObject& frame = m.object("Frame", &o, false);
         frame.AddComponent<RectTransform>().Stretch();
-        frame.AddComponent<Image>().sprite = "promo_frame";
+        Image& edge = frame.AddComponent<Image>();
+        edge.sprite = UiLook::kFrame;
+        edge.color = UiLook::get().accent;
+        edge.cornerRadius = UiLook::get().barCorner;
         LoadCp& cp = o.AddComponent<LoadCp>();
         cp.CpID = static_cast<int>(i);
         cp.YourRawImage = &picture;
@@ -183,7 +205,7 @@ void MenuScenes::splash(Scene& s) {
     adManager(m);
     m.music();
     camera(m, "Splash Camera");
-    m.label(m.canvas(), "Title", at(0.5f, 0.5f, 0, 40, 900, 120), "Mud & Snow", 72);
+    m.label(m.canvas(), "Title", at(0.5f, 0.5f, 0, 40, 900, 120), "Mud & Snow", 72).bold = true;
     m.label(m.canvas(), "Studio", at(0.5f, 0.5f, 0, -50, 900, 60), "a trail-bike racing game", 32);
     m.object("Splash").AddComponent<SplashPanel>();
 }
@@ -215,23 +237,25 @@ void MenuScenes::mainMenu(Scene& s) {
     orbit.distance = 7.0f;
     menuCamera.transform().setEulerAngles({15, 210, 0});  // where the orbit starts: a little above, three-quarter front
 
-    m.label(c, "Title", kTitle, "Mud & Snow", 56);
+    m.label(c, "Title", kTitle, "Mud & Snow", 56).bold = true;
     menu.coins = &coins(m);
     m.button(c, "Daily Reward", [&kit] { kit.showPanel(true); }, at(0, 1, 24, -24, 220, 64));
     m.button(c, "Exit", [&menu] { menu.toggleExitScreen(true); }, at(0, 1, 24, -104, 220, 64));
-    m.button(c, "Play", [&menu] { menu.toModeSelection(); }, at(0.5f, 0.5f, 0, -20, 340, 110));
-    m.button(c, "Bikes", [&menu] { menu.toCharacterSelection(); }, at(0.5f, 0, -375, kBottomRow, 230, 80));
-    m.button(c, "Levels", [&menu] { menu.toLevelSelection(); }, at(0.5f, 0, -125, kBottomRow, 230, 80));
-    m.button(c, "Garage", [&menu] { menu.toVehicleSelection(); }, at(0.5f, 0, 125, kBottomRow, 230, 80));
+    // Play stands above the row of the other screens, below the bike, so the bike stays in view.
+    GameObject& play = m.button(c, "Play", [&menu] { menu.toModeSelection(); }, at(0.5f, 0, 0, 164, 340, 100), "", true);
+    UiLook::apply(labelOf(play), UiLook::get().playButton);
+    m.button(c, "Bikes", [&menu] { menu.toCharacterSelection(); }, at(0.5f, 0, -375, 64, 230, 80));
+    m.button(c, "Levels", [&menu] { menu.toLevelSelection(); }, at(0.5f, 0, -125, 64, 230, 80));
+    m.button(c, "Garage", [&menu] { menu.toVehicleSelection(); }, at(0.5f, 0, 125, 64, 230, 80));
     // The settings panel is made later, so that it draws in front of the menu's buttons.
     auto settingsPanel = std::make_shared<GameObject*>(nullptr);
-    m.button(c, "Settings", [settingsPanel] { (*settingsPanel)->SetActive(true); }, at(0.5f, 0, 375, kBottomRow, 230, 80));
+    m.button(c, "Settings", [settingsPanel] { (*settingsPanel)->SetActive(true); }, at(0.5f, 0, 375, 64, 230, 80));
 
     crossPromotion(m);
 
     GameObject& name = m.panel("Name Dialog", "Your name", true, nullptr, {600, 300});
     m.label(name, "Name", at(0.5f, 0.5f, 0, 0, 400, 60), "Me", 36);
-    m.button(name, "Done", [&menu] { menu.playerName(); }, at(0.5f, 0, 0, 30, 220, 70));
+    m.button(name, "Done", [&menu] { menu.playerName(); }, at(0.5f, 0, 0, 30, 220, 70), "", true);
     menu.nameDialog = &name;
 
     GameObject& settings = m.panel("Settings Panel", "Settings");
@@ -249,7 +273,7 @@ void MenuScenes::mainMenu(Scene& s) {
     privacy.AnalyticsSdkObj = {"Analytics Settings", [](GameObject& o) { o.tag = "Analytics"; }};
     m.label(consent, "Terms", at(0.5f, 0.5f, 0, 40, 780, 160),
             "We show adverts and count plays to keep the game free. Is that all right?", 26);
-    m.button(consent, "Accept", [&privacy] { privacy.acceptPolicy(); }, at(0.5f, 0, -270, 30, 220, 70));
+    m.button(consent, "Accept", [&privacy] { privacy.acceptPolicy(); }, at(0.5f, 0, -270, 30, 220, 70), "", true);
     m.button(consent, "Decline", [&privacy] { privacy.declinePolicy(); }, at(0.5f, 0, 0, 30, 220, 70));
     m.button(consent, "Read Policy", [&privacy] { privacy.visitWebsite(); }, at(0.5f, 0, 270, 30, 220, 70));
     m.button(consent, "Close", [&privacy] { privacy.togglePrivacyPanel(false); }, kClose, "X");
@@ -257,7 +281,7 @@ void MenuScenes::mainMenu(Scene& s) {
 
     GameObject& exit = m.panel("Exit Panel", "Leave the game?", false, nullptr, {600, 320});
     m.button(exit, "Yes", [&menu] { menu.YesExit(); }, at(0.5f, 0, -120, 30, 200, 70));
-    m.button(exit, "No", [&menu] { menu.NoResumePlay(); }, at(0.5f, 0, 120, 30, 200, 70));
+    m.button(exit, "No", [&menu] { menu.NoResumePlay(); }, at(0.5f, 0, 120, 30, 200, 70), "", true);
     menu.exitPanel = &exit;
     menu.loading = &m.loading();
 }
@@ -268,9 +292,9 @@ void MenuScenes::modeSelection(Scene& s) {
     GameObject& c = m.canvas();
     ModeSelection& mode = m.object("ModeSelection").AddComponent<ModeSelection>();
     mode.btnSound = &m.clickSound();
-    m.label(c, "Title", kTitle, "Choose a track", 48);
-    m.button(c, "Muddy Track", [&mode] { mode.muddyTrack(); }, at(0.5f, 0.5f, -220, -20, 380, 240));
-    m.button(c, "Snow Track", [&mode] { mode.snowTrack(); }, at(0.5f, 0.5f, 220, -20, 380, 240));
+    UiLook::apply(m.label(c, "Title", kTitle, "Choose a track"), UiLook::get().menuTitle);
+    m.button(c, "Muddy Track", [&mode] { mode.muddyTrack(); }, at(0.5f, 0.5f, -220, -20, 380, 240), "", true);
+    m.button(c, "Snow Track", [&mode] { mode.snowTrack(); }, at(0.5f, 0.5f, 220, -20, 380, 240), "", true);
     m.button(c, "Back", [&mode] { mode.toMainMenu(); }, kBack);
     mode.loading = &m.loading();
 }
@@ -281,7 +305,7 @@ void MenuScenes::levelSelection(Scene& s) {
     GameObject& c = m.canvas();
     LevelSelection& levels = m.object("LevelSelection").AddComponent<LevelSelection>();
     levels.btnSound = &m.clickSound();
-    m.label(c, "Title", kTitle, "Choose a level", 48);
+    UiLook::apply(m.label(c, "Title", kTitle, "Choose a level"), UiLook::get().menuTitle);
     m.button(c, "Back", [&levels] { levels.toModeSelection(); }, kBack);
     m.button(c, "Home", [&levels] { levels.toMainMenu(); }, kHome);
     m.button(c, "Garage", [&levels] { levels.toVehicleSelection(); }, at(1, 1, -24, -24, 200, 64));
@@ -292,12 +316,15 @@ void MenuScenes::levelSelection(Scene& s) {
         float col = static_cast<float>(column), row = static_cast<float>(line);
         GameObject& b = m.button(grid, "Level " + std::to_string(n), [&levels, n] { levels.selectLevel(n); },
                                  at(0.5f, 0.5f, -490 + 140 * col, 80 - 160 * row, 120, 120), std::to_string(n));
-        GameObject& lock = m.widget("Lock", &b, at(1, 1, -4, -4, 44, 44));
-        lock.AddComponent<Image>().sprite = "lock_badge";
-        levels.locks.push_back(&lock);
+        UiLook::apply(labelOf(b), UiLook::get().bigNumber);
+        levels.locks.push_back(&lockBadge(m, "Lock", &b, at(1, 1, -4, -4, 44, 44), true));
     }
-    GameObject& chosen = m.widget("Selection", nullptr, at(0.5f, 0, 0, 60, 300, 60), false);
-    chosen.AddComponent<Image>().sprite = "level_selected";
+    // The level chosen, while its showroom loads.
+    GameObject& chosen = m.widget("Selection", nullptr, at(0.5f, 0, 0, 64, 300, 60), false);
+    Image& mark = chosen.AddComponent<Image>();
+    mark.sprite = UiLook::kButtonShape;
+    mark.color = UiLook::get().primary;
+    mark.cornerRadius = UiLook::get().buttonCorner;
     levels.selectionBtn = &chosen;
     Text* message = nullptr;
     GameObject* lockedPanel = &messagePanel(m, "Locked Panel", "This level is locked", &message,
@@ -315,7 +342,7 @@ void MenuScenes::characterSelection(Scene& s) {
     stage(m, room, data.bikeModels, data.turntableSpeed, "Bike");
     showroomUi(m, room, "Choose your bike");
     GameObject& c = m.canvas();
-    room.selectBtn = &m.button(c, "Select", [&room] { room.toBikerSelection(); }, at(0.5f, 0, 0, kBottomRow, 260, 80));
+    room.selectBtn = &m.button(c, "Select", [&room] { room.toBikerSelection(); }, kMainAction, "", true);
     m.button(c, "Back", [&room] { room.toLevelSelection(); }, kBack);
     m.button(c, "Home", [&room] { room.toMainMenu(); }, kHome);
     showroomPanels(m, room);
@@ -329,7 +356,7 @@ void MenuScenes::bikerSelection(Scene& s) {
     stage(m, room, data.riderModels, data.turntableSpeed, "Rider");
     showroomUi(m, room, "Choose your rider");
     GameObject& c = m.canvas();
-    room.selectBtn = &m.button(c, "Select", [&room] { room.toGamePlay(); }, at(0.5f, 0, 0, kBottomRow, 260, 80), "Race");
+    room.selectBtn = &m.button(c, "Select", [&room] { room.toGamePlay(); }, kMainAction, "Race", true);
     m.button(c, "Back", [&room] { room.toCharacterSelection(); }, kBack);
     m.button(c, "Home", [&room] { room.toMainMenu(); }, kHome);
     showroomPanels(m, room);
@@ -355,11 +382,12 @@ void MenuScenes::vehicleSelection(Scene& s) {
     poster.largeCar = &m.object("Saloon Poster", &wall);
     poster.smallCar = &m.object("Coupe Poster", &wall);
     GameObject& c = m.canvas();
-    m.label(c, "Title", kTitle, "Garage", 48);
-    chooser.carName = &m.label(c, "Car Name", at(0.5f, 0, 0, 150, 500, 70), "", 40);
-    m.button(c, "Previous", [&chooser] { chooser.prevCar(); }, at(0, 0.5f, 40, 0, 100, 140), "<");
-    m.button(c, "Next", [&chooser] { chooser.nextCar(); }, at(1, 0.5f, -40, 0, 100, 140), ">");
-    m.button(c, "Levels", [&chooser] { chooser.toLevelSelection(); }, at(0.5f, 0, 0, kBottomRow, 260, 80));
+    UiLook::apply(m.label(c, "Title", kTitle, "Garage"), UiLook::get().menuTitle);
+    chooser.carName = &m.label(c, "Car Name", at(0.5f, 0, 0, 174, 500, 70), "", 40);
+    chooser.carName->bold = true;
+    m.button(c, "Previous", [&chooser] { chooser.prevCar(); }, at(0, 0.5f, 44, 0, 100, 140), kPreviousGlyph);
+    m.button(c, "Next", [&chooser] { chooser.nextCar(); }, at(1, 0.5f, -44, 0, 100, 140), kNextGlyph);
+    m.button(c, "Levels", [&chooser] { chooser.toLevelSelection(); }, kMainAction, "", true);
     m.button(c, "Home", [&chooser] { chooser.toMainMenu(); }, kBack);
 }
 

@@ -54,6 +54,8 @@ UiLook UiLook::read(const DataFile& file) {
     l.controlGlyph = font(f["controlGlyph"]);
     l.smallGlyph = font(f["smallGlyph"]);
     l.coins = font(f["coins"]);
+    l.menuTitle = font(f["menuTitle"]);
+    l.playButton = font(f["playButton"]);
 
     const DataNode c = root["colors"];
     l.control = colour(c["control"]);
@@ -65,6 +67,9 @@ UiLook UiLook::read(const DataFile& file) {
     l.needle = colour(c["needle"]);
     l.primary = colour(c["primary"]);
     l.secondary = colour(c["secondary"]);
+    l.loading = colour(c["loading"]);
+    l.lockBadge = colour(c["lockBadge"]);
+    l.spinnerArc = root.numberF("spinnerArc", 0.05, 1);
 
     l.edge = root.numberF("edge", 0, 200);
     const DataNode r = root["corners"];
@@ -108,6 +113,14 @@ Text& UiLook::apply(Text& text, const Font& font) {
     text.bold = font.bold;
     text.color = font.color;
     return text;
+}
+
+Image& UiLook::styleCard(Image& plate) {
+    const UiLook& look = get();
+    plate.sprite = kCard;
+    plate.color = look.card;
+    plate.cornerRadius = look.cardCorner;
+    return plate;
 }
 
 void UiLook::styleButton(Scene& scene, GameObject& button, const std::string& label, bool primary) {

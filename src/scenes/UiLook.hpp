@@ -1,5 +1,5 @@
 #pragma once
-/// The one look of the race's screen UI, shared by its builders: text sizes and weights, colours, margins
+/// The one look of the game's screen UI, shared by the builders of the race and the menus: text sizes and weights, colours, margins
 /// and the sizes of cards, plates and bars, as a designer tunes them in data/ui.json; and in code what is
 /// not a matter of taste: the shapes the renderer draws and the canvases' sorting orders. Sizes are
 /// reference units of the 1280x720 canvas.
@@ -11,6 +11,7 @@
 namespace eng {
 class DataFile;
 class GameObject;
+class Image;
 class Scene;
 class Text;
 }  // namespace eng
@@ -28,9 +29,14 @@ public:
 
     // Numbers the player reads at a glance are big and bold; everything else at least 22.
     Font bigNumber, speed, medium, label, small, row, gear, countdown, body, title, button, mainButton, controlGlyph,
-        smallGlyph, coins;
+        smallGlyph, coins, menuTitle, playButton;
 
     eng::Color control, panel, card, backdrop, accent, boost, needle, primary, secondary;
+    /// Behind a loading screen (opaque, so nothing of the scene being left shows through), and a lock's
+    /// badge (a disc the light padlock stands out on, over any picture or plate).
+    eng::Color loading, lockBadge;
+    /// The share of the loading spinner's ring its turning arc takes.
+    float spinnerArc = 0.3f;
 
     /// Kept clear of the screen's edges (3 % of a 19.5:9 phone's width).
     float edge = 44;
@@ -67,6 +73,9 @@ public:
     static constexpr const char* kDial = "dial";
     static constexpr const char* kMiniMap = "minimap";
     static constexpr const char* kButtonShape = "button";
+    static constexpr const char* kSpinner = "spinner";  // a ring with a turning arc: "busy"
+    static constexpr const char* kLock = "lock";        // a padlock on a disc
+    static constexpr const char* kFrame = "frame";      // an outline only, over a picture
 
     // Canvases, back to front.
     static constexpr int kHudOrder = 0, kMapOrder = 1, kOverlayOrder = 5, kPanelOrder = 10, kStandingsOrder = 11,
@@ -74,6 +83,8 @@ public:
 
     /// Sets a text's size, weight and colour.
     static eng::Text& apply(eng::Text& text, const Font& font);
+    /// A panel's card: the rounded dark plate every panel of every scene stands on.
+    static eng::Image& styleCard(eng::Image& plate);
     /// The button style of every scene: a rounded plate (the main action green, others slate) and a
     /// centred bold label child named "Label".
     static void styleButton(eng::Scene& scene, eng::GameObject& button, const std::string& label, bool primary);

@@ -35,6 +35,8 @@ TEST(UiLookTest, ABadValueNamesTheFileAndTheField) {
         {"/levelComplete/standingsWidth", "800", "standingsWidth"},  // wider than half the card
         {"/hud/throttle", "[150, 9000]", "throttle"},
         {"/hud/minimap", nullptr, "minimap"},
+        {"/colors/loading", nullptr, "loading"},
+        {"/spinnerArc", "0", "spinnerArc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pointer);

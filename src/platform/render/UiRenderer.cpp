@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -81,7 +82,12 @@ Gl upload(const unsigned char* rgbaBytes, int w, int h) {
     return t;
 }
 
-const std::set<std::string, std::less<>> kShapes = {"", "pedal", "button", "card", "round", "dial", "minimap"};
+const std::set<std::string, std::less<>> kShapes = {"",     "pedal", "button",  "card", "round",
+                                                    "dial", "minimap", "spinner", "lock", "frame"};
+
+std::optional<std::filesystem::path> picturePath(std::string_view name) {
+    return Paths::inside(Paths::content("resources/ui"), std::string(name) + ".png");
+}
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -257,6 +263,13 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::fontsLoaded() const { return s_->fonts; }
+
+bool UiRenderer::drawable(std::string_view sprite) {
+    if (kShapes.contains(sprite)) return true;
+    auto path = picturePath(sprite);
+    std::error_code ec;
+    return path && std::filesystem::is_regular_file(*path, ec);
+}
 
 int UiRenderer::canvasDrawCalls() const { return static_cast<int>(s_->layers[0].batches.size()); }
 
@@ -581,8 +594,8 @@ void UiRenderer::State::image(const UiLayout::Widget& w, const Image& img, float
     ImU32 col = rgba(c, alpha);
     Rect r = w.rect;
     if (r.width <= 0 || r.height <= 0) return;
-    // A turned image (a needle) is a quad about its pivot.
-    if (std::fabs(w.rotation) > 0.01f) {
+    // A turned image (a needle) is a quad about its pivot; a spinner turns its arc instead.
+    if (std::fabs(w.rotation) > 0.01f && img.sprite != "spinner") {
         float a = w.rotation * kPi / 180.0f, cs = std::cos(a), sn = std::sin(a);
         Vector2 p = w.pivotPoint;
         auto corner = [&](float sx, float sy) {
@@ -645,6 +658,35 @@ void UiRenderer::State::shape(const std::string& name, ImVec2 a, ImVec2 b, ImU32
                         IM_COL32(235, 235, 235, 200), 2.0f * s);
         }
         dl->AddCircleFilled(c, 7.0f * s, IM_COL32(240, 240, 240, 255), 16);
+        return;
+    }
+    if (name == "spinner") {
+        // A faint ring and a bright arc on it, turned by the widget's rotation (anticlockwise degrees;
+        // the screen's y runs down) and as long as the fill amount says.
+        float thick = std::max(2.0f, half * 0.16f), r = half - thick * 0.5f;
+        ImU32 faint = (col & ~IM_COL32_A_MASK) | (((col >> IM_COL32_A_SHIFT) & 0xFF) / 4) << IM_COL32_A_SHIFT;
+        dl->AddCircle(c, r, faint, 0, thick);
+        float f = w.image ? std::clamp(w.image->fillAmount, 0.05f, 1.0f) : 0.3f;
+        float start = -kPi / 2 - w.rotation * kPi / 180.0f;
+        dl->PathArcTo(c, r, start, start + 2 * kPi * f, 0);
+        dl->PathStroke(col, 0, thick);
+        return;
+    }
+    if (name == "lock") {
+        // A light padlock on a disc of the image's colour: reads on a bright picture and on a dark plate.
+        dl->AddCircleFilled(c, half, col);
+        ImU32 ink = IM_COL32(240, 240, 240, (col >> IM_COL32_A_SHIFT) & 0xFF);
+        float t = std::max(1.5f, half * 0.13f), bow = half * 0.27f, top = c.y - half * 0.08f;
+        dl->PathArcTo(v(c.x, top), bow, kPi, 2 * kPi, 0);
+        dl->PathStroke(ink, 0, t);
+        dl->AddLine(v(c.x - bow, top), v(c.x - bow, c.y + half * 0.05f), ink, t);
+        dl->AddLine(v(c.x + bow, top), v(c.x + bow, c.y + half * 0.05f), ink, t);
+        dl->AddRectFilled(v(c.x - half * 0.42f, c.y), v(c.x + half * 0.42f, c.y + half * 0.5f), ink, half * 0.08f);
+        dl->AddCircleFilled(v(c.x, c.y + half * 0.22f), half * 0.08f, col);
+        return;
+    }
+    if (name == "frame") {
+        dl->AddRect(a, b, col, radius, 0, 3.0f * s);
         return;
     }
     dl->AddRectFilled(a, b, col, radius);
@@ -739,7 +781,7 @@ const Gl* UiRenderer::State::sprite(std::string_view name) {
     auto it = sprites.find(name);
     if (it != sprites.end()) return &it->second;
     Gl t;
-    auto path = Paths::inside(Paths::content("resources/ui"), std::string(name) + ".png");
+    auto path = picturePath(name);
     std::error_code ec;
     if (path && std::filesystem::is_regular_file(*path, ec)) {
         int w = 0, h = 0, n = 0;

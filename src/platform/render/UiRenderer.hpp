@@ -7,12 +7,14 @@
 /// Text: DejaVu Sans (Bold for bold text) baked at a few sizes and scaled to the widget's size on the
 /// screen, wrapped at word breaks inside its rect, aligned as the widget says, and cut at its rect and
 /// at the screen's edges. Sprites: data/resources/ui/<name>.png when there is one, else one of our
-/// shapes ("pedal", "button", "card", "round", "dial", "minimap"), else a plain rectangle. A missing
-/// font or picture file is named once in the log and the fallback is drawn.
+/// shapes ("pedal", "button", "card", "round", "dial", "minimap", "spinner", "lock", "frame"; no name
+/// is a plain rectangle), else a plain rectangle. A missing font or picture file is named once in the
+/// log and the fallback is drawn.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -38,6 +40,9 @@ public:
     int buildCanvases(int width, int height);
     /// Whether the real fonts were found (false: the built-in one stands in).
     bool fontsLoaded() const;
+    /// Whether a sprite name is drawn as meant: one of our shapes, or a picture that is there. Any other
+    /// name falls back to a plain rectangle. Needs no OpenGL.
+    static bool drawable(std::string_view sprite);
     /// How many times a layer's vertices went to OpenGL: a frame that looks like the last one sends none.
     std::uint64_t uploads() const;
     /// The draw calls of the canvases' layer in its last frame.
