@@ -21,39 +21,20 @@
 #include "race/GamePlayManager.hpp"
 #include "replay/GhostGap.hpp"
 #include "replay/GhostRider.hpp"
+#include "replay/HeadlessRaces.hpp"
 #include "replay/RaceRecording.hpp"
 #include "replay/ReplayLibrary.hpp"
 #include "state/GameConstants.hpp"
 
 namespace {
 
-class GhostTest : public ::testing::Test {
+class GhostTest : public HeadlessRaces {
 protected:
-    eng::PrivateDataDir data{"ghost"};
-    std::filesystem::path dir = data.path();
+    GhostTest() : HeadlessRaces("ghost") {}
 
     void TearDown() override {
         RaceRecording::keepFinished = false;
-        fresh();
-    }
-    static void fresh() {
-        eng::PlayerPrefs::close();
-        eng::AnalyticsService::reset();
-        GameConstants::resetToInitial();
-    }
-    static RaceRunner::Result race(RaceRunner::Options o) {
-        fresh();
-        eng::Engine engine;
-        eng::SdkRuntime::get().configure(eng::SdkSettings::load());
-        RaceRunner runner(engine, std::move(o));
-        return runner.run([](const std::string&) {});
-    }
-    static RaceRunner::Options autopilot(int mode, int level) {
-        RaceRunner::Options o;
-        o.mode = mode;
-        o.level = level;
-        o.autopilot = true;
-        return o;
+        HeadlessRaces::TearDown();
     }
     static void expectSameRace(const RaceRunner::Result& a, const RaceRunner::Result& b) {
         EXPECT_EQ(a.won, b.won);

@@ -18,39 +18,16 @@
 #include "platform/sdk/SdkRuntime.hpp"
 #include "platform/sdk/SdkSettings.hpp"
 #include "replay/RaceChart.hpp"
+#include "replay/HeadlessRaces.hpp"
 #include "state/GameConstants.hpp"
 
 namespace {
 
 // Whole headless races, each in a fresh engine and game state, recorded and then played back.
-class ReplayRaceTest : public ::testing::Test {
+class ReplayRaceTest : public HeadlessRaces {
 protected:
-    eng::PrivateDataDir data{"replay"};
-    std::filesystem::path dir = data.path();
+    ReplayRaceTest() : HeadlessRaces("replay") {}
 
-    void TearDown() override {
-        fresh();
-    }
-    static void fresh() {
-        eng::PlayerPrefs::close();
-        eng::AnalyticsService::reset();
-        GameConstants::resetToInitial();
-    }
-    static RaceRunner::Result race(RaceRunner::Options o) {
-        fresh();
-        eng::Engine engine;
-        eng::SdkRuntime::get().configure(eng::SdkSettings::load());
-        RaceRunner runner(engine, std::move(o));
-        return runner.run([](const std::string&) {});
-    }
-    static RaceRunner::Options autopilot(int mode, int level, std::uint64_t seed = 1) {
-        RaceRunner::Options o;
-        o.mode = mode;
-        o.level = level;
-        o.seed = seed;
-        o.autopilot = true;
-        return o;
-    }
     /// The recording as it comes back from its file's bytes.
     static ReplayFile throughBytes(const ReplayFile& f) {
         auto d = ReplayFile::decode(f.encode());
