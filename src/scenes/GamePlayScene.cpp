@@ -22,6 +22,8 @@
 #include "platform/core/DataFile.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/kits/ConstantMotion.hpp"
+#include "platform/kits/MinimapMarker.hpp"
+#include "platform/kits/MinimapTrack.hpp"
 #include "platform/media/Animator.hpp"
 #include "platform/media/Camera.hpp"
 #include "platform/media/Light.hpp"
@@ -197,7 +199,17 @@ private:
             lm.startBanters.push_back(&startArea(track));
             made.combat.push_back(combat->track(track, static_cast<int>(t)));
             props.track(track, static_cast<int>(t));
+            minimapLine(track);
         }
+    }
+
+    /// The course on the minimap: the ranking waypoints run from the start to the finish along the road.
+    void minimapLine(const TrackObjects& track) {
+        GameObject& line = make(s, "Minimap Track", track.root);
+        MinimapTrack& course = line.AddComponent<MinimapTrack>();
+        course.color = UiLook::get().mapTrack;
+        course.points.reserve(track.rankPoints.size());
+        for (const Transform* p : track.rankPoints) course.points.push_back(p->position());
     }
 
     void wireTriggers(const TrackObjects& track) {
@@ -233,6 +245,7 @@ private:
             }
             car.AddComponent<enemyTimer>();
             car.AddComponent<TrackPoint>();
+            car.AddComponent<MinimapMarker>().color = UiLook::get().mapOpponent;
             combat->armOpponent(car);
             // The roof beacon turns while the car races; the level set-up holds it at the start.
             GameObject& beacon = make(s, "Beacon", &car);
@@ -270,6 +283,7 @@ private:
             BikeParts parts = BikeFactory::build(bike, tunings[static_cast<std::size_t>(k - 1)], layout, look);
             bike.AddComponent<enemyTimer>();
             bike.AddComponent<TrackPoint>();
+            bike.AddComponent<MinimapMarker>().color = UiLook::get().mapPlayer;
             GameObject& probe = make(s, "Reset Probe", &bike);
             // Pointing up from the seat: the ray meets the ground only when the bike lies on its side or back.
             probe.transform().setLocalRotation(Quaternion::Euler(-90, 0, 0));

@@ -69,6 +69,9 @@ UiLook UiLook::read(const DataFile& file) {
     l.secondary = colour(c["secondary"]);
     l.loading = colour(c["loading"]);
     l.lockBadge = colour(c["lockBadge"]);
+    l.mapTrack = colour(c["mapTrack"]);
+    l.mapPlayer = colour(c["mapPlayer"]);
+    l.mapOpponent = colour(c["mapOpponent"]);
     l.spinnerArc = root.numberF("spinnerArc", 0.05, 1);
 
     l.edge = root.numberF("edge", 0, 200);

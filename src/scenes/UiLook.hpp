@@ -35,6 +35,8 @@ public:
     /// Behind a loading screen (opaque, so nothing of the scene being left shows through), and a lock's
     /// badge (a disc the light padlock stands out on, over any picture or plate).
     eng::Color loading, lockBadge;
+    /// The minimap: the course's line, the player's dot and the opponents' dots.
+    eng::Color mapTrack, mapPlayer, mapOpponent;
     /// The share of the loading spinner's ring its turning arc takes.
     float spinnerArc = 0.3f;
 

@@ -4,7 +4,12 @@
 #include <string>
 
 #include "DesktopFixture.hpp"
+#include "opponents/Drovak_AICarController.hpp"
+#include "platform/core/Object.hpp"
+#include "platform/kits/MinimapMarker.hpp"
+#include "platform/kits/MinimapTrack.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/UiLayout.hpp"
 
@@ -63,4 +68,58 @@ TEST_F(DesktopTest, TheRaceHudIsDrawnOverTheWorld) {
     EXPECT_EQ(pos->text->text.substr(pos->text->text.size() - 4), " / 5") << pos->text->text;
     EXPECT_GT(changed(world, withUi, pos->rect), 100) << "no ink where the position stands";
     EXPECT_GT(changed(world, withUi, unit->rect), 20) << "no ink where the speed unit stands";
+}
+
+// The minimap shows the raced course and a dot for the player and for each opponent, none of them only
+// where the others happen to stand: each is seen by taking it away.
+TEST_F(DesktopTest, TheMinimapShowsTheCourseThePlayerAndTheOpponents) {
+    WindowedRace race = windowedRace(1, 8, fixedUntil(8), 1280, 720);
+    ASSERT_TRUE(race.window);
+    eng::Desktop& d = race.window->desktop();
+    const eng::UiLayout::Widget* map = nullptr;
+    for (const auto& w : eng::UiLayout::get().widgets(1280, 720))
+        if (w.image && w.image->sprite == "minimap") map = &w;
+    ASSERT_TRUE(map) << "the HUD lays out the minimap";
+    const eng::Rect area = map->rect;
+
+    eng::MinimapTrack* shown = nullptr;
+    for (eng::MinimapTrack* t : eng::Object::FindObjectsOfType<eng::MinimapTrack>())
+        if (t->isActiveAndEnabled()) {
+            EXPECT_EQ(shown, nullptr) << "only the raced track's course is shown";
+            shown = t;
+        }
+    ASSERT_TRUE(shown);
+    EXPECT_GE(shown->points.size(), 10u);
+    eng::MinimapMarker* player = nullptr;
+    std::vector<eng::MinimapMarker*> opponents;
+    std::vector<eng::Component*> dots;
+    for (eng::MinimapMarker* m : eng::Object::FindObjectsOfType<eng::MinimapMarker>()) {
+        if (!m->visible()) continue;
+        dots.push_back(m);
+        if (m->gameObject().CompareTag("Player"))
+            player = m;
+        else if (m->GetComponent<Drovak_AICarController>())
+            opponents.push_back(m);
+    }
+    ASSERT_TRUE(player);
+    ASSERT_EQ(opponents.size(), 4u);
+
+    const eng::Pixels all = frame(*race.engine, d, true);
+    auto without = [&](std::vector<eng::Component*> taken) {
+        for (eng::Component* c : taken) c->setEnabled(false);
+        eng::Pixels p = frame(*race.engine, d, true);
+        for (eng::Component* c : taken) c->setEnabled(true);
+        return p;
+    };
+    // The course alone: with every dot gone, only its line can differ.
+    for (eng::Component* c : dots) c->setEnabled(false);
+    const eng::Pixels courseOnly = frame(*race.engine, d, true);
+    EXPECT_GT(changed(courseOnly, without({shown}), area), 150) << "no course line on the map";
+    for (eng::Component* c : dots) c->setEnabled(true);
+    EXPECT_GT(changed(all, without({player}), area), 40) << "no player dot on the map";
+    // At the start the player's dot, drawn last, may cover the cars' dots: they are looked for without it.
+    player->setEnabled(false);
+    const eng::Pixels noPlayer = frame(*race.engine, d, true);
+    EXPECT_GT(changed(noPlayer, without({opponents.begin(), opponents.end()}), area), 40) << "no opponent dots";
+    player->setEnabled(true);
 }

@@ -36,6 +36,7 @@ TEST(UiLookTest, ABadValueNamesTheFileAndTheField) {
         {"/hud/throttle", "[150, 9000]", "throttle"},
         {"/hud/minimap", nullptr, "minimap"},
         {"/colors/loading", nullptr, "loading"},
+        {"/colors/mapOpponent", "[0.3, 2, 1]", "mapOpponent"},
         {"/spinnerArc", "0", "spinnerArc"},
     };
     for (const Case& c : cases) {

@@ -31,6 +31,7 @@
 #include "platform/core/Handle.hpp"
 #include "platform/core/Paths.hpp"
 #include "platform/kits/MinimapMarker.hpp"
+#include "platform/kits/MinimapTrack.hpp"
 #include "platform/media/Texture.hpp"
 #include "platform/sdk/AdOverlay.hpp"
 #include "platform/sdk/SdkRuntime.hpp"
@@ -168,7 +169,9 @@ struct UiRenderer::State {
     std::map<const Texture*, std::pair<Gl, std::size_t>> raw;  // raw images, with the byte count seen
     float boundsMin[2] = {1e9f, 1e9f}, boundsMax[2] = {-1e9f, -1e9f};  // minimap extent seen so far
     const Scene* boundsScene = nullptr;
+    const MinimapTrack* boundsTrack = nullptr;   // the course the extent was started from
     std::vector<Handle<MinimapMarker>> markers;  // found again only when the scene's make-up changes
+    std::vector<Handle<MinimapTrack>> courses;   // likewise
     std::uint64_t markersHierarchy = ~0ull, markersListeners = ~0ull;
     std::vector<Handle<Slider>> worldBars;  // the same for the bars that stand in the world
     std::uint64_t barsHierarchy = ~0ull, barsListeners = ~0ull;
@@ -701,43 +704,65 @@ void UiRenderer::State::minimap(const Rect& r, float scale) {
     Engine* engine = Engine::currentOrNull();
     if (!engine || !engine->hasActiveScene()) return;
     const Scene* scene = &engine->activeScene();
-    if (scene != boundsScene) {
-        boundsScene = scene;
-        boundsMin[0] = boundsMin[1] = 1e9f;
-        boundsMax[0] = boundsMax[1] = -1e9f;
-    }
     if (markersHierarchy != Transform::hierarchyGeneration() || markersListeners != Component::listenersGeneration()) {
         markersHierarchy = Transform::hierarchyGeneration();
         markersListeners = Component::listenersGeneration();
         markers.clear();
         for (MinimapMarker* m : Object::FindObjectsOfType<MinimapMarker>()) markers.emplace_back(m);
+        courses.clear();
+        for (MinimapTrack* t : Object::FindObjectsOfType<MinimapTrack>()) courses.emplace_back(t);
     }
-    for (const Handle<MinimapMarker>& h : markers) {
-        MinimapMarker* m = h.get();
-        if (!m || !m->visible()) continue;
-        Vector3 p = m->transform().position();
+    const MinimapTrack* course = nullptr;  // the shown track's line (the others are hidden with their tracks)
+    for (const Handle<MinimapTrack>& h : courses)
+        if (const MinimapTrack* t = h.get(); t && t->isActiveAndEnabled() && t->points.size() >= 2) course = t;
+    if (scene != boundsScene || course != boundsTrack) {
+        boundsScene = scene;
+        boundsTrack = course;
+        boundsMin[0] = boundsMin[1] = 1e9f;
+        boundsMax[0] = boundsMax[1] = -1e9f;
+    }
+    auto extend = [this](const Vector3& p) {
         boundsMin[0] = std::min(boundsMin[0], p.x);
         boundsMin[1] = std::min(boundsMin[1], p.z);
         boundsMax[0] = std::max(boundsMax[0], p.x);
         boundsMax[1] = std::max(boundsMax[1], p.z);
-    }
-    // The map grows to hold every place a racer has been, square, with a margin.
+    };
+    if (course)
+        for (const Vector3& p : course->points) extend(p);
+    for (const Handle<MinimapMarker>& h : markers)
+        if (const MinimapMarker* m = h.get(); m && m->visible()) extend(m->transform().position());
+    // The map frames the whole course and grows to hold every marker that has strayed off it: square, with a
+    // margin, north (+z) up.
     float span = std::max({boundsMax[0] - boundsMin[0], boundsMax[1] - boundsMin[1], 50.0f}) * 1.15f;
     float cx = (boundsMin[0] + boundsMax[0]) * 0.5f, cz = (boundsMin[1] + boundsMax[1]) * 0.5f;
     Rect inner{r.x + 10 * scale, r.y + 10 * scale, r.width - 20 * scale, r.height - 20 * scale};
+    auto onMap = [&](const Vector3& p) {
+        float u = 0.5f + (p.x - cx) / span, t = 0.5f - (p.z - cz) / span;
+        return v(inner.x + u * inner.width, inner.y + t * inner.height);
+    };
     clip(r);
-    for (const Handle<MinimapMarker>& h : markers) {
-        MinimapMarker* m = h.get();
-        if (!m || !m->visible()) continue;
-        Vector3 p = m->transform().position();
-        float u = 0.5f + (p.x - cx) / span, t = 0.5f - (p.z - cz) / span;  // north (+z) up
-        ImVec2 at = v(inner.x + u * inner.width, inner.y + t * inner.height);
-        bool player = m->gameObject().CompareTag("Player") ||
-                      (m->transform().parent() && m->transform().parent()->gameObject().CompareTag("Player"));
-        float rad = (player ? 7.0f : 5.0f) * scale;
-        dl->AddCircleFilled(at, rad + 1.5f * scale, IM_COL32(0, 0, 0, 200), 16);
-        dl->AddCircleFilled(at, rad, rgba(m->color), 16);
+    if (course) {
+        std::vector<ImVec2> line;
+        line.reserve(course->points.size());
+        for (const Vector3& p : course->points) line.push_back(onMap(p));
+        const int n = static_cast<int>(line.size());
+        dl->AddPolyline(line.data(), n, IM_COL32(0, 0, 0, 160), ImDrawFlags_None, 6.0f * scale);
+        dl->AddPolyline(line.data(), n, rgba(course->color), ImDrawFlags_None, 3.0f * scale);
     }
+    auto isPlayer = [](const MinimapMarker& m) {
+        return m.gameObject().CompareTag("Player") ||
+               (m.transform().parent() && m.transform().parent()->gameObject().CompareTag("Player"));
+    };
+    // The player's dot last and largest, so no other dot hides it.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Handle<MinimapMarker>& h : markers) {
+            const MinimapMarker* m = h.get();
+            if (!m || !m->visible() || isPlayer(*m) != (pass == 1)) continue;
+            ImVec2 at = onMap(m->transform().position());
+            float rad = (pass == 1 ? 7.0f : 5.0f) * scale;
+            dl->AddCircleFilled(at, rad + 1.5f * scale, IM_COL32(0, 0, 0, 200), 16);
+            dl->AddCircleFilled(at, rad, rgba(m->color), 16);
+        }
     dl->PopClipRect();
 }
 
