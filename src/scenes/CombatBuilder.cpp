@@ -16,6 +16,7 @@
 #include "combat/ColliderDetection.hpp"
 #include "combat/EnemyAI.hpp"
 #include "combat/Grenade.hpp"
+#include "combat/GroundFollow.hpp"
 #include "combat/GroundSnap.hpp"
 #include "combat/IKHandling.hpp"
 #include "combat/MuzzleFire.hpp"
@@ -313,9 +314,15 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
             car.tag = "trafficCars";
             const Vector3 from = points[static_cast<std::size_t>((start + n - 1) % n)];
             car.transform().setPosition(from);
-            car.AddComponent<GroundSnap>().groundLayers = ground;
-            car.AddComponent<MeshRenderer>().material = "traffic_car";
-            car.AddComponent<MeshFilter>().model = v % 3 == 2 ? "traffic-truck" : "traffic-car";
+            // The car itself stays level (its upright keeper); its body, which wears the model, leans
+            // with the land under its axles.
+            GameObject& shape = make(s, "Body", &car);
+            shape.AddComponent<MeshRenderer>().material = "traffic_car";
+            shape.AddComponent<MeshFilter>().model = v % 3 == 2 ? "traffic-truck" : "traffic-car";
+            GroundFollow& follow = car.AddComponent<GroundFollow>();
+            follow.body = &shape.transform();
+            follow.wheelbase = ct.wheelbase;
+            follow.groundLayers = ground;
             Rigidbody& body = car.AddComponent<Rigidbody>();
             body.setMass(1200);
             body.setIsKinematic(true);
@@ -333,7 +340,7 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
             mover.SetPath(&path.transform());
             // The wheels' hubs turn with the car; the car's model draws the tyres.
             for (int w = 0; w < 4; ++w) {
-                GameObject& wheel = at(s, "Wheel " + std::to_string(w + 1), &car,
+                GameObject& wheel = at(s, "Wheel " + std::to_string(w + 1), &shape,
                                        {w % 2 ? 0.85f : -0.85f, 0.35f, w < 2 ? 1.3f : -1.3f});
                 wheel.AddComponent<ConstantMotion>().rotation = {360, 0, 0};
             }
@@ -353,15 +360,23 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
         GameObject& tram = make(s, "Tram", &rails);
         tram.tag = "trafficCars";
         tram.transform().setPosition(a);
-        tram.AddComponent<MeshRenderer>().material = "tram";
-        tram.AddComponent<MeshFilter>().model = "tram";
         Rigidbody& body = tram.AddComponent<Rigidbody>();
         body.setMass(20000);
         body.setIsKinematic(true);
-        BoxCollider& shell = tram.AddComponent<BoxCollider>();
+        // The tram is held level along its line; its body (model and shell together, so what the rider
+        // hits is what is drawn) leans with the land under its bogies.
+        GameObject& shape = make(s, "Body", &tram);
+        shape.tag = tram.tag;
+        shape.AddComponent<MeshRenderer>().material = "tram";
+        shape.AddComponent<MeshFilter>().model = "tram";
+        BoxCollider& shell = shape.AddComponent<BoxCollider>();
         shell.setSize(c.tram.size);
         shell.setCenter({0, c.tram.size.y * 0.5f, 0});
         tram.AddComponent<StraightTram>();
+        GroundFollow& follow = tram.AddComponent<GroundFollow>();
+        follow.body = &shape.transform();
+        follow.wheelbase = c.tram.wheelbase;
+        follow.groundLayers = ground;
         PathMover& mover = tram.AddComponent<PathMover>();
         mover.speed = c.tram.speed;
         mover.faceTravelDirection = false;

@@ -76,9 +76,11 @@ CombatSettings CombatSettings::Parse(const DataNode& root) {
     c.traffic.sensing = positiveSize(t["sensing"]);
     c.traffic.laneGap = t.numberF("laneGap", 1.0, 20.0);
     c.traffic.spacing = t.numberF("spacing", 5.0, 500.0);
+    c.traffic.wheelbase = t.numberF("wheelbase", 0.5, c.traffic.size.z);
     DataNode tr = root["tram"];
     c.tram.speed = tr.numberF("speed", 0.1, 50.0);
     c.tram.size = positiveSize(tr["size"]);
+    c.tram.wheelbase = tr.numberF("wheelbase", 0.5, c.tram.size.z);
     DataNode b = root["boats"];
     c.small = readBoat(b["small"]);
     c.medium = readBoat(b["medium"]);

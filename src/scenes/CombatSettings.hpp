@@ -32,10 +32,12 @@ public:
         float speed = 7;
         eng::Vector3 size, sensing;
         float laneGap = 4, spacing = 30;
+        float wheelbase = 2.6f;  ///< metres between the axles that stand on the ground
     };
     struct Tram {
         float speed = 5;
         eng::Vector3 size;
+        float wheelbase = 8;  ///< metres between the bogies that stand on the ground
     };
     struct Boat {
         float scale = 1, speed = 4;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "combat/GroundFollow.hpp"
 #include "combat/MuzzleFire.hpp"
 #include "combat/MyWayPoint.hpp"
 #include "combat/Obstacles.hpp"
@@ -12,6 +13,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Paths.hpp"
 #include "platform/kits/PathMover.hpp"
+#include "platform/physics/Physics.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
 #include "platform/ui/Text.hpp"
@@ -22,6 +24,7 @@
 #include "race/RankManager.hpp"
 #include "scenes/GamePlayScene.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/TrackBuilder.hpp"
 #include "state/GameConstants.hpp"
 
 namespace {
@@ -192,6 +195,54 @@ TEST_F(CombatRaceTest, TheSceneHoldsTheTracksCombat) {
     for (eng::GameObject* car : made.opponents) EXPECT_TRUE(zoneOf(*car) && zoneOf(*car)->enemyHealthbar) << car->name;
     for (eng::GameObject* bike : lm->players) EXPECT_TRUE(zoneOf(*bike)) << bike->name;
     EXPECT_NE(gpm->mainCanvas->transform().Find("Health"), nullptr);
+}
+
+// Trams (on the hilly tracks 5 and 7) and traffic cars drive along their routes with both axles on the
+// land, wherever their path's straight legs cross a rise or a dip, and their bodies lean with it.
+TEST_F(CombatRaceTest, TramsAndTrafficKeepTheirAxlesOnTheLandAllAlongTheirRoutes) {
+    const int groundMask = 1 << TrackBuilder::groundLayer;
+    auto groundAt = [&](eng::Vector3 p, float& y) {
+        eng::RaycastHit hit;
+        if (!eng::Physics::Raycast(p + eng::Vector3::up() * 50.0f, eng::Vector3::down(), hit, 100.0f, groundMask)) return false;
+        y = hit.point.y;
+        return true;
+    };
+    struct Case {
+        int mode, level, track;
+        bool trams;
+    };
+    for (const Case& c : {Case{1, 6, 5, true}, Case{2, 8, 7, true}, Case{1, 1, 0, false}, Case{1, 2, 6, false}}) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));
+        load(c.mode, c.level);
+        const auto& made_ = made.combat[static_cast<std::size_t>(c.track)];
+        const std::vector<eng::GameObject*>& movers = c.trams ? made_.trams : made_.vehicles;
+        ASSERT_FALSE(movers.empty());
+        std::vector<eng::Vector3> from;
+        for (eng::GameObject* m : movers) from.push_back(m->transform().position());
+        float worst = 0, leanest = 0, travelled = 0;
+        for (int frame = 0; frame < 60 * 45; ++frame) {
+            engine.step(kFrame);
+            if (frame % 15) continue;
+            for (std::size_t i = 0; i < movers.size(); ++i) {
+                auto* follow = movers[i]->GetComponent<GroundFollow>();
+                ASSERT_TRUE(follow && follow->body);
+                const eng::Transform& body = *follow->body;
+                for (float end : {-0.5f, 0.5f}) {
+                    const eng::Vector3 axle = body.position() + body.forward() * (end * follow->wheelbase);
+                    float y = 0;
+                    ASSERT_TRUE(groundAt(axle, y));
+                    worst = std::max(worst, std::fabs(axle.y - y));
+                }
+                leanest = std::max(leanest, std::fabs(body.forward().y));
+                travelled = std::max(travelled, eng::Vector3::Distance(from[i], movers[i]->transform().position()));
+            }
+        }
+        EXPECT_LT(worst, 0.12f) << "metres between an axle and the land under it";
+        EXPECT_GT(travelled, 60.0f) << "it drove along its route";
+        if (c.trams) {
+            EXPECT_GT(leanest, 0.01f) << "the tram's line is not flat: its body leans";
+        }
+    }
 }
 
 TEST_F(CombatRaceTest, AfterTenMinutesTheBoatsOfTrack10AreWhatTheSpawnersMadeEachOnItsPath) {
