@@ -4,22 +4,26 @@
 // pairs need not even that: a sphere or box well inside or well apart from a box or sphere is told by a few
 // dot products. Only pairs near touching go to the distance query, so every answer is the one it would give.
 //
-// An overlap is recorded as one contact point at (or below) zero distance, which is all the trigger messages
-// read. The point is written straight into the pair's manifold with the fields Bullet's contact result would
-// give it (points in both objects' frames and in the world, normal, distance, child indices); the friction
-// and restitution a solid contact also gets mean nothing to a trigger.
+// A pair keeps the parts that overlap in itself, not as contact points in a manifold: the trigger messages
+// read nothing else, and a manifold made and dropped for every gate a car passes would also move the solid
+// contacts about in the dispatcher's list. A compound body (a car's boxes, the bike's) is met child by child,
+// each child whose box meets the trigger's; a body wholly inside a trigger sphere (an opponent's detector
+// holds every car near it) or whose box misses the trigger's is told at once from its compound's box.
 #include "platform/physics/TriggerOverlap.hpp"
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
-#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "platform/physics/PooledAlgorithm.hpp"
 
 namespace eng {
 
@@ -81,51 +85,24 @@ Verdict boxAndBox(const btVector3& ha, const btTransform& ta, const btVector3& h
     return Verdict::Unsure;
 }
 
-/// One overlap point, as Bullet's contact result would write it into an empty manifold. A pair that stays
-/// overlapping keeps its one point and has it written over: nothing but this test and the manifold's own
-/// refresh (which a compound runs on its children's manifolds, moving the world points and the age) ever
-/// writes a trigger's point, so rewriting those fields leaves it as a new one would be.
-void record(btPersistentManifold& m, const btManifoldResult& out, const btVector3& normalOnB,
-            const btVector3& pointOnB, btScalar depth) {
-    if (depth > m.getContactBreakingThreshold()) {
-        m.clearManifold();
-        return;
-    }
-    const btCollisionObjectWrapper* w0 = out.getBody0Wrap();
-    const btCollisionObjectWrapper* w1 = out.getBody1Wrap();
-    const bool swapped = m.getBody0() != w0->getCollisionObject();
-    const btCollisionObjectWrapper* first = swapped ? w1 : w0;
-    const btCollisionObjectWrapper* second = swapped ? w0 : w1;
-    const btVector3 pointOnA = pointOnB + normalOnB * depth;
-    const btVector3 localA = first->getCollisionObject()->getWorldTransform().invXform(pointOnA);
-    const btVector3 localB = second->getCollisionObject()->getWorldTransform().invXform(pointOnB);
-    if (m.getNumContacts() != 1) {
-        m.clearManifold();
-        m.addManifoldPoint(btManifoldPoint(localA, localB, normalOnB, depth));
-    }
-    btManifoldPoint& pt = m.getContactPoint(0);
-    pt.m_localPointA = localA;
-    pt.m_localPointB = localB;
-    pt.m_normalWorldOnB = normalOnB;
-    pt.m_distance1 = depth;
-    pt.m_lifeTime = 0;
-    pt.m_positionWorldOnA = pointOnA;
-    pt.m_positionWorldOnB = pointOnB;
-    // Inside a compound the wrapper of the child carries its index, as the result's shape identifiers do.
-    pt.m_partId0 = first->m_partId;
-    pt.m_index0 = first->m_index;
-    pt.m_partId1 = second->m_partId;
-    pt.m_index1 = second->m_index;
-}
-
 }  // namespace
 
 TriggerOverlap::TriggerOverlap(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
-                               const btCollisionObjectWrapper* b)
-    : btActivatingCollisionAlgorithm(ci, a, b),
-      manifold_(m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject())) {}
+                               const btCollisionObjectWrapper* b, Registry* registry)
+    : btActivatingCollisionAlgorithm(ci, a, b), registry_(registry) {
+    swapped_ = b->getCollisionShape()->isCompound() && !a->getCollisionShape()->isCompound();
+    first_ = (swapped_ ? b : a)->getCollisionObject();
+    second_ = (swapped_ ? a : b)->getCollisionObject();
+    place_ = registry_->size();
+    registry_->push_back(this);
+}
 
-TriggerOverlap::~TriggerOverlap() { m_dispatcher->releaseManifold(manifold_); }
+TriggerOverlap::~TriggerOverlap() {
+    TriggerOverlap* last = registry_->back();
+    (*registry_)[place_] = last;
+    last->place_ = place_;
+    registry_->pop_back();
+}
 
 TriggerOverlap::Verdict TriggerOverlap::quick(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
                                               const btTransform& tb) {
@@ -149,33 +126,79 @@ TriggerOverlap::Verdict TriggerOverlap::quick(const btConvexShape& a, const btTr
     return Verdict::Unsure;
 }
 
-void TriggerOverlap::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
-                                      const btDispatcherInfo&, btManifoldResult* out) {
-    out->setPersistentManifold(manifold_);
-    auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
-    auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
-    const btScalar margins = sa->getMargin() + sb->getMargin();
-    const btTransform& ta = a->getWorldTransform();
-    const btTransform& tb = b->getWorldTransform();
-    const Verdict verdict = quick(*sa, ta, *sb, tb, margins);
-    if (verdict == Verdict::Apart) {
-        manifold_->clearManifold();
-        return;
-    }
-    if (verdict == Verdict::Overlap) {
-        record(*manifold_, *out, btVector3(0, 1, 0), tb.getOrigin(), -margins);
-        return;
-    }
-    // The distance between the shapes' cores; the margins round them off.
+bool TriggerOverlap::overlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                             const btTransform& tb) {
+    const btScalar margins = a.getMargin() + b.getMargin();
+    const Verdict verdict = quick(a, ta, b, tb, margins);
+    if (verdict != Verdict::Unsure) return verdict == Verdict::Overlap;
+    // The distance between the shapes' cores; the margins round them off. Cores that cross give no distance.
     btGjkEpaSolver2::sResults r;
-    const bool apart = btGjkEpaSolver2::Distance(sa, ta, sb, tb, btVector3(1, 0, 0), r);
-    if (apart && r.distance > margins) {
-        manifold_->clearManifold();
+    const bool apart = btGjkEpaSolver2::Distance(&a, ta, &b, tb, btVector3(1, 0, 0), r);
+    return !apart || r.distance <= margins;
+}
+
+bool TriggerOverlap::compoundTouches(const btCompoundShape& compound, const btTransform& pose,
+                                     const btConvexShape& other, const btTransform& otherPose,
+                                     const btVector3& otherMin, const btVector3& otherMax, bool top) {
+    const int n = compound.getNumChildShapes();
+    if (n == 0) return false;
+    // The compound's box holds every child's box; padded for the rounding of the two ways of working it out.
+    btVector3 lo, hi;
+    compound.getAabb(pose, lo, hi);
+    const btVector3 pad(btScalar(0.01), btScalar(0.01), btScalar(0.01));
+    if (!TestAabbAgainstAabb2(lo - pad, hi + pad, otherMin, otherMax)) return false;
+    if (other.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        // Every point of the box well inside the sphere: each child's quick answer would be an overlap (the
+        // room left is more than any child's rounding slack).
+        const btVector3 c = otherPose.getOrigin();
+        const btVector3 far((std::max)(c.x() - lo.x(), hi.x() - c.x()), (std::max)(c.y() - lo.y(), hi.y() - c.y()),
+                            (std::max)(c.z() - lo.z(), hi.z() - c.z()));
+        const btScalar radius = other.getMargin();
+        const btScalar room = btScalar(0.02) + btScalar(2e-3) * ((hi - lo).length() + 2 * radius);
+        if (far.length() + room < radius) {
+            if (top)
+                for (int i = 0; i < n; ++i) touching_.push_back(i);
+            return true;
+        }
+    }
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        const btCollisionShape* shape = compound.getChildShape(i);
+        const btTransform childPose = pose * compound.getChildTransform(i);
+        btVector3 childMin, childMax;
+        shape->getAabb(childPose, childMin, childMax);
+        if (!TestAabbAgainstAabb2(childMin, childMax, otherMin, otherMax)) continue;
+        bool touches = false;
+        if (shape->isCompound())
+            touches = compoundTouches(*static_cast<const btCompoundShape*>(shape), childPose, other, otherPose,
+                                      otherMin, otherMax, false);
+        else if (shape->isConvex())
+            touches = overlap(*static_cast<const btConvexShape*>(shape), childPose, other, otherPose);
+        if (!touches) continue;
+        any = true;
+        if (!top) return true;
+        touching_.push_back(i);
+    }
+    return any;
+}
+
+void TriggerOverlap::processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                      const btDispatcherInfo&, btManifoldResult*) {
+    const btCollisionObjectWrapper* one = swapped_ ? b : a;
+    const btCollisionObjectWrapper* two = swapped_ ? a : b;
+    touching_.clear();
+    auto* other = static_cast<const btConvexShape*>(two->getCollisionShape());
+    const btTransform& otherPose = two->getWorldTransform();
+    if (one->getCollisionShape()->isCompound()) {
+        btVector3 otherMin, otherMax;
+        other->getAabb(otherPose, otherMin, otherMax);
+        compoundTouches(*static_cast<const btCompoundShape*>(one->getCollisionShape()), one->getWorldTransform(),
+                        *other, otherPose, otherMin, otherMax, true);
         return;
     }
-    const btScalar depth = apart ? r.distance - margins : -margins;
-    const btVector3 normal = apart && r.distance > SIMD_EPSILON ? ta.getBasis() * r.normal : btVector3(0, 1, 0);
-    record(*manifold_, *out, normal, apart ? r.witnesses[1] : tb.getOrigin(), depth);
+    if (overlap(*static_cast<const btConvexShape*>(one->getCollisionShape()), one->getWorldTransform(), *other,
+                otherPose))
+        touching_.push_back(-1);
 }
 
 btScalar TriggerOverlap::calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
@@ -183,15 +206,12 @@ btScalar TriggerOverlap::calculateTimeOfImpact(btCollisionObject*, btCollisionOb
     return 1.0f;
 }
 
-void TriggerOverlap::getAllContactManifolds(btManifoldArray& out) { out.push_back(manifold_); }
-
 btCollisionAlgorithm* TriggerOverlap::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                                            const btCollisionObjectWrapper* a,
                                                                            const btCollisionObjectWrapper* b) {
     if (a->getCollisionObject()->hasContactResponse() && b->getCollisionObject()->hasContactResponse())
         return solid->CreateCollisionAlgorithm(ci, a, b);
-    void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerOverlap));
-    return new (mem) TriggerOverlap(ci, a, b);
+    return makePooledAlgorithm<TriggerOverlap>(ci, poolElementSize, a, b, registry);
 }
 
 }  // namespace eng

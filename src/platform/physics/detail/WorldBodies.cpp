@@ -6,23 +6,19 @@ namespace eng {
 /// Pairs of the convex shapes colliders make go through the trigger overlap test when a trigger is in them.
 void PhysicsWorld::Impl::useTriggerOverlaps() {
     const int kinds[] = {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            TriggerOverlap::CreateFunc& f = triggerPairs[i][j];
-            f.solid = config.getCollisionAlgorithmCreateFunc(kinds[i], kinds[j]);
-            dispatcher.registerCollisionCreateFunc(kinds[i], kinds[j], &f);
-        }
-    // A body's compound against the same shapes with a trigger in the pair: its children come to the pairs above.
     const int pool = config.getCollisionAlgorithmPool()->getElementSize();
+    auto use = [&](TriggerOverlap::CreateFunc& f, int a, int b) {
+        f.solid = config.getCollisionAlgorithmCreateFunc(a, b);
+        f.registry = &triggerOverlaps;
+        f.poolElementSize = pool;
+        dispatcher.registerCollisionCreateFunc(a, b, &f);
+    };
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) use(triggerPairs[i][j], kinds[i], kinds[j]);
+    // A body's compound against the same shapes.
     for (int i = 0; i < 3; ++i) {
-        CompoundTriggerOverlap::CreateFunc& f = compoundTriggerPairs[i];
-        CompoundTriggerOverlap::CreateFunc& g = compoundTriggerSwapped[i];
-        f.solid = config.getCollisionAlgorithmCreateFunc(COMPOUND_SHAPE_PROXYTYPE, kinds[i]);
-        g.solid = config.getCollisionAlgorithmCreateFunc(kinds[i], COMPOUND_SHAPE_PROXYTYPE);
-        g.m_swapped = true;
-        f.poolElementSize = g.poolElementSize = pool;
-        dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, kinds[i], &f);
-        dispatcher.registerCollisionCreateFunc(kinds[i], COMPOUND_SHAPE_PROXYTYPE, &g);
+        use(compoundTriggerPairs[i], COMPOUND_SHAPE_PROXYTYPE, kinds[i]);
+        use(compoundTriggerSwapped[i], kinds[i], COMPOUND_SHAPE_PROXYTYPE);
     }
 }
 

@@ -70,6 +70,19 @@ void PhysicsWorld::Impl::collectContacts() {
         }
         if (used) stepContacts.push_back({m});
     }
+    // Trigger pairs of convex shapes and bodies hold no manifold: each keeps the parts that overlap.
+    for (const TriggerOverlap* pair : triggerOverlaps) {
+        const btCollisionObject* first = pair->first();
+        const int other = resolve(pair->second(), -1);
+        if (other < 0) continue;
+        for (int child : pair->touching()) {
+            const int c = resolve(first, child);
+            if (c < 0 || c == other) continue;
+            tracker.add(*colliders[static_cast<std::size_t>(c)].c, *colliders[static_cast<std::size_t>(other)].c,
+                        true, -1);
+            triggerTouches.push_back(touchKey(c, other));
+        }
+    }
     sweepFastBodies();
 }
 

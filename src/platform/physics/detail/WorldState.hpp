@@ -59,7 +59,6 @@
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/CapsuleCollider.hpp"
 #include "platform/physics/CompoundGroundContact.hpp"
-#include "platform/physics/CompoundTriggerOverlap.hpp"
 #include "platform/physics/ContactTracker.hpp"
 #include "platform/physics/GridMeshShape.hpp"
 #include "platform/physics/GroundContact.hpp"
@@ -217,7 +216,8 @@ struct PhysicsWorld::Impl {
         broadphase.setVelocityPrediction(kBroadphasePrediction);
     }
 
-    /// Pairs of the convex shapes colliders make go through the trigger overlap test when a trigger is in them.
+    /// Pairs of the convex shapes colliders make, and of a body's compound with them, go through the trigger
+    /// overlap test when a trigger is in them.
     void useTriggerOverlaps();
 
     /// Convex shapes against the road mesh and the terrain go through the contact that skips far triangles.
@@ -228,8 +228,8 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& self;
     btDefaultCollisionConfiguration config;
-    TriggerOverlap::CreateFunc triggerPairs[3][3];
-    CompoundTriggerOverlap::CreateFunc compoundTriggerPairs[3], compoundTriggerSwapped[3];
+    TriggerOverlap::Registry triggerOverlaps;  // before the dispatcher: its pairs leave it as they go
+    TriggerOverlap::CreateFunc triggerPairs[3][3], compoundTriggerPairs[3], compoundTriggerSwapped[3];
     GroundContact::CreateFunc groundPairs, groundSwapped;
     CompoundGroundContact::CreateFunc compoundGroundPairs, compoundGroundSwapped;
     btCollisionDispatcher dispatcher{&config};
