@@ -135,8 +135,11 @@ void DesktopRunner::shown() {
         sums_[4] += s.drawCalls;
         sums_[5] += t.submitCpuMs;
         if (std::getenv("MUDSNOW_RENDER_TRACE"))
-            std::fprintf(stderr, "collect %.2f shadow %.2f world %.2f effects %.2f submit %.2f (CPU %.2f) wait %.2f\n",
-                         s.collectMs, s.shadowMs, s.worldMs, s.effectsMs, t.submitMs, t.submitCpuMs, t.gpuWaitMs);
+            std::fprintf(stderr,
+                         "collect %.2f | CPU: shadow %.2f world %.2f effects %.2f scale %.2f; scene %.2f audio %.2f "
+                         "layers %.2f | submit %.2f (CPU %.2f) wait %.2f\n",
+                         s.collectMs, s.shadowMs, s.worldMs, s.effectsMs, s.scaleMs, t.sceneCpuMs, t.audioCpuMs,
+                         t.layersCpuMs, t.submitMs, t.submitCpuMs, t.gpuWaitMs);
         if (++profiled_ >= options_.profileFrames) {
             const double wall = std::chrono::duration<double>(clock::now() - profileStart_).count();
             const double k = 1.0 / profiled_;

@@ -160,7 +160,9 @@ void Desktop::render() {
     const int w = window_->width(), h = window_->height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     stats_ = renderer_->draw(engine_, w, h);
+    const double cpuWorld = threadCpuMs();
     audio_->update();
+    const double cpuAudio = threadCpuMs();
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -169,7 +171,9 @@ void Desktop::render() {
     layers_.drawAll({w, h});
     glDisable(GL_BLEND);
     lastSubmit_ = msSince(t0);
-    lastSubmitCpu_ = threadCpuMs() - cpu0;
+    const double cpuEnd = threadCpuMs();
+    lastSubmitCpu_ = cpuEnd - cpu0;
+    lastSplit_ = {cpuWorld - cpu0, cpuAudio - cpuWorld, cpuEnd - cpuAudio};
     rendered_ = true;
 }
 
@@ -196,6 +200,9 @@ void Desktop::present() {
     times_.totalMs = total;
     times_.submitMs = rendered_ ? lastSubmit_ : 0;
     times_.submitCpuMs = rendered_ ? lastSubmitCpu_ : 0;
+    times_.sceneCpuMs = rendered_ ? lastSplit_[0] : 0;
+    times_.audioCpuMs = rendered_ ? lastSplit_[1] : 0;
+    times_.layersCpuMs = rendered_ ? lastSplit_[2] : 0;
     times_.gpuWaitMs = wait;
     times_.gameMs = std::max(0.0, total - times_.submitMs - wait - (swap0 - t0).count() / 1e6);
     rendered_ = false;

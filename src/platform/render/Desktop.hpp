@@ -3,6 +3,7 @@
 /// the screen layers on top, device input into the engine, and the window keys (F11 fullscreen, F12
 /// screenshot into the data folder, F1 developer overlay). Window size, fullscreen and volume are kept in
 /// the preference store. Knows nothing of the game: the app decides what runs in it.
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,7 @@ struct FrameTimes {
     double submitMs = 0;  ///< issuing the draw calls (world and layers), wall clock
     /// The CPU time this thread spent on it: the part above that is not waiting for the driver's threads.
     double submitCpuMs = 0;
+    double sceneCpuMs = 0, audioCpuMs = 0, layersCpuMs = 0;  ///< its parts: the 3D scene, sound, screen layers
     double gpuWaitMs = 0; ///< waiting for the frame to be shown (the GPU, vsync)
     double totalMs = 0;
 };
@@ -104,6 +106,7 @@ private:
     std::optional<std::filesystem::path> pendingShot_;
     std::chrono::steady_clock::time_point frameStart_;
     double lastSubmit_ = 0, lastSubmitCpu_ = 0;
+    std::array<double, 3> lastSplit_{};  // scene, audio, layers
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "platform/render/RenderLook.hpp"
 
+#include <algorithm>
+
 #include "platform/core/DataFile.hpp"
 
 namespace eng {
@@ -102,6 +104,12 @@ RenderLook RenderLook::load() {
         l.lodSteps.emplace_back(v[0], static_cast<int>(v[1]));
     }
     if (l.lodSteps.empty()) lod["steps"].fail("at least one [distance, grid step]");
+    if (root.has("modelLod")) {
+        DataNode ml = root["modelLod"];
+        l.modelLodCells = ml["cells"].numbers(0.001, 10);
+        std::sort(l.modelLodCells.begin(), l.modelLodCells.end());
+        l.modelLodPixels = ml.numberF("pixels", 0.1, 16);
+    }
     for (const DataNode& c : root["racerColors"].items()) l.racerColors.push_back(colour(c));
     if (l.racerColors.empty()) root["racerColors"].fail("at least one colour");
     return l;

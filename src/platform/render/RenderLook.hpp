@@ -57,6 +57,10 @@ public:
     int chunkCells = 32;
     /// (distance up to which, grid step) pairs, nearest first.
     std::vector<std::pair<float, int>> lodSteps;
+    /// Coarser copies of each model: the grid cells (m, finest first) its vertices are merged on, and how
+    /// many pixels (or shadow texels) one cell may cover before the finer copy is drawn.
+    std::vector<float> modelLodCells;
+    float modelLodPixels = 1;
     std::vector<Color> racerColors;
 
 private:

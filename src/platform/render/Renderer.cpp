@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <set>
 #include <typeinfo>
 
@@ -32,6 +33,7 @@
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/physics/WheelCollider.hpp"
+#include "platform/render/ModelShape.hpp"
 #include "platform/render/Shaders.hpp"
 
 namespace eng {
@@ -47,6 +49,12 @@ struct Vertex {
     std::uint8_t c[4];
     float uv[2];
 };
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -174,6 +182,9 @@ struct Renderer::Gpu {
     struct Model {
         Buffers buffers;
         Batch all;
+        /// Coarser copies in the same buffers: (grid cell, m in model space; their range), finest first.
+        std::vector<std::pair<float, Batch>> coarse;
+        bool closed = false;  ///< a closed outward surface: its back faces are never seen
     };
     std::map<std::string, std::unique_ptr<Model>, std::less<>> models;  // null: no model by that name
     Buffers box, dynamic;
@@ -226,8 +237,12 @@ struct Renderer::Frame {
         Box worldBox;
         Color color;
         RenderLook::Look look = RenderLook::Look::Plain;
+        const std::vector<std::pair<float, Batch>>* coarse = nullptr;  // a model's coarser copies
+        float scale = 1;                 // the most the model matrix stretches
+        bool backFaces = true;           // false: a closed surface, not mirrored, whose back faces stay unseen
         bool casts = true;
         bool seeThrough = false;  // drawn blended after the opaque world
+        const Batch& detail(float allowed) const;
     };
     struct Lamp {
         Vector3 position;
@@ -252,6 +267,15 @@ struct Renderer::Frame {
     GLuint framebuffer = 0;  ///< where the scene is drawn
     float dt = 0, time = 0;
 };
+
+/// The coarsest copy of a model whose grid cell stays within `allowed` metres in the world.
+const Batch& Renderer::Frame::Item::detail(float allowed) const {
+    const Batch* best = &single;
+    if (coarse)
+        for (const auto& [cell, batch] : *coarse)
+            if (cell * scale <= allowed) best = &batch;
+    return *best;
+}
 
 bool ViewInfo::project(Vector3 w, float& px, float& py) const {
     float x = 0, y = 0, ww = 0;
@@ -419,6 +443,37 @@ void uploadMesh(const Mesh& m, Renderer* /*unused*/, auto& up, bool land, const 
     up.buffers.make(v, idx);
 }
 
+/// Appends to `v` and `idx` the model's copies merged on each grid cell, each kept only when it draws at
+/// least a fifth fewer triangles than the copy before it.
+std::vector<std::pair<float, Batch>> coarseCopies(const Box& box, std::vector<Vertex>& v, std::vector<std::uint32_t>& idx,
+                                                  const std::vector<Vector3>& positions, const std::vector<float>& cells) {
+    std::vector<std::pair<float, Batch>> out;
+    const std::vector<std::uint32_t> full(idx.begin(), idx.end());
+    std::size_t last = full.size();
+    const std::size_t vertices = v.size();
+    for (float cell : cells) {
+        ModelShape::Coarse c = ModelShape::merged(positions, full, cell);
+        if (c.indices.size() * 5 > last * 4) continue;
+        Batch b;
+        b.first = static_cast<std::uint32_t>(idx.size());
+        b.count = static_cast<std::uint32_t>(c.indices.size());
+        b.box = box;
+        std::vector<std::int64_t> moved(vertices, -1);
+        for (std::uint32_t k : c.indices) {
+            if (moved[k] < 0) {
+                moved[k] = static_cast<std::int64_t>(v.size());
+                Vertex x = v[k];
+                x.p[0] = c.positions[k].x, x.p[1] = c.positions[k].y, x.p[2] = c.positions[k].z;
+                v.push_back(x);
+            }
+            idx.push_back(static_cast<std::uint32_t>(moved[k]));
+        }
+        out.emplace_back(cell, b);
+        last = c.indices.size();
+    }
+    return out;
+}
+
 Color racerColor(const GameObject& o, const RenderLook& look, int& nextCar) {
     if (o.CompareTag("Player")) return look.racerColors[0];
     int n = static_cast<int>(look.racerColors.size());
@@ -449,6 +504,7 @@ void Renderer::collect(Engine& engine, Frame& f) {
             model = std::make_unique<Gpu::Model>();
             std::vector<Vertex> v;
             std::vector<std::uint32_t> idx;
+            std::vector<Vector3> positions, normals;
             for (const ModelPart& part : m->parts) {
                 const auto base = static_cast<std::uint32_t>(v.size());
                 for (std::size_t i = 0; i < part.positions.size(); ++i) {
@@ -456,16 +512,36 @@ void Renderer::collect(Engine& engine, Frame& f) {
                     Vector3 n = i < part.normals.size() ? part.matrix.MultiplyVector(part.normals[i]).normalized()
                                                         : Vector3::up();
                     v.push_back(vertex(p, n, i < part.colors.size() ? part.colors[i] : Color::white(), {0, 0}));
+                    positions.push_back(p);
+                    normals.push_back(n);
                     model->all.box.add(p);
                 }
-                for (std::uint32_t k : part.indices)
-                    if (k < part.positions.size()) idx.push_back(base + k);
+                for (std::size_t k = 0; k + 2 < part.indices.size(); k += 3)
+                    if (part.indices[k] < part.positions.size() && part.indices[k + 1] < part.positions.size() &&
+                        part.indices[k + 2] < part.positions.size())
+                        for (int c = 0; c < 3; ++c) idx.push_back(base + part.indices[k + c]);
             }
-            model->buffers.make(v, idx);
             model->all.count = static_cast<std::uint32_t>(idx.size());
+            model->closed = ModelShape::closedOutward(positions, normals, idx);
+            model->coarse = coarseCopies(model->all.box, v, idx, positions, look_.modelLodCells);
+            model->buffers.make(v, idx);
             if (model->all.box.empty()) model.reset();
         }
         return g.models.emplace(name, std::move(model)).first->second.get();
+    };
+    // How far a model's copies may coarsen, and whether its back faces can be left out: not when its matrix
+    // mirrors it (its triangles then wind the other way round).
+    auto modelShape = [](Frame::Item& item, const Gpu::Model& m) {
+        item.coarse = m.coarse.empty() ? nullptr : &m.coarse;
+        const Mat4& t = item.model;
+        float most = 0;
+        for (int c = 0; c < 3; ++c)
+            most = std::max(most, std::sqrt(t.at(0, c) * t.at(0, c) + t.at(1, c) * t.at(1, c) + t.at(2, c) * t.at(2, c)));
+        item.scale = most;
+        const float det = t.at(0, 0) * (t.at(1, 1) * t.at(2, 2) - t.at(1, 2) * t.at(2, 1)) -
+                          t.at(0, 1) * (t.at(1, 0) * t.at(2, 2) - t.at(1, 2) * t.at(2, 0)) +
+                          t.at(0, 2) * (t.at(1, 0) * t.at(2, 1) - t.at(1, 1) * t.at(2, 0));
+        item.backFaces = !m.closed || det <= 0;
     };
     for (auto& [k, up] : g.meshes) up.seen = false;
     int nextCar = 0;
@@ -523,6 +599,7 @@ void Renderer::collect(Engine& engine, Frame& f) {
                         limb.model = Mat4::trs(bone->position(), bone->rotation(), bone->lossyScale());
                         limb.buffers = &gm->buffers;
                         limb.single = gm->all;
+                        modelShape(limb, *gm);
                         limb.worldBox = limb.single.box.transformed(limb.model);
                         f.items.push_back(limb);
                     }
@@ -536,6 +613,7 @@ void Renderer::collect(Engine& engine, Frame& f) {
                 if (it->second) {
                     item.buffers = &it->second->buffers;
                     item.single = it->second->all;
+                    modelShape(item, *it->second);
                 } else {
                     // No model file yet: a box the size of the object's collider, so nothing is invisible.
                     Vector3 centre, size = Vector3::one();
@@ -707,8 +785,19 @@ void Renderer::shadowPass(Frame& f) {
     glUseProgram(g.depth);
     glUniformMatrix4fv(g.at(g.depth, "uViewProj"), 1, GL_FALSE, f.shadowVP.data());
     GLint uModel = g.at(g.depth, "uModel");
+    // A model casts from its coarsest copy that keeps within a texel of the map, the sun never seeing the
+    // faces that turn away from it on a closed one.
+    const float shadowTexel = texel * look_.modelLodPixels;
+    bool culling = false;
+    auto cull = [&culling](bool on) {
+        if (on == culling) return;
+        culling = on;
+        if (on) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+    };
     for (const Frame::Item& it : f.items) {
         if (!it.casts || !volume.visible(it.worldBox.lo, it.worldBox.hi)) continue;
+        cull(!it.backFaces);
         glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.data());
         glBindVertexArray(it.buffers->vao);
         auto draw = [&](const Batch& b) {
@@ -724,9 +813,10 @@ void Renderer::shadowPass(Frame& f) {
                 if (volume.visible(wb.lo, wb.hi)) draw(b);
             }
         } else {
-            draw(it.single);
+            draw(it.detail(shadowTexel));
         }
     }
+    cull(false);
     glBindFramebuffer(GL_FRAMEBUFFER, f.framebuffer);
     glViewport(0, 0, f.width, f.height);
 }
@@ -769,6 +859,15 @@ void Renderer::worldPass(Frame& f) {
     std::stable_partition(order.begin(), order.end(),
                           [](const auto& o) { return o.second->look != RenderLook::Look::Skid; });
     bool blending = false;
+    bool culling = false;
+    auto cull = [&culling](bool on) {
+        if (on == culling) return;
+        culling = on;
+        if (on) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+    };
+    // The width of a pixel of the scene one metre ahead: a model far off is drawn from a coarser copy.
+    const float pixelAtOneMetre = 2.0f * f.tanY / static_cast<float>(f.height) * look_.modelLodPixels;
     for (auto [distance, item] : order) {
         const Frame::Item& it = *item;
         if (it.seeThrough) continue;
@@ -798,6 +897,7 @@ void Renderer::worldPass(Frame& f) {
             ++stats_.drawCalls;
             stats_.triangles += static_cast<int>(b.count / 3);
         };
+        cull(!it.backFaces);
         if (it.chunks) {
             std::vector<std::pair<float, const Chunk*>> near;
             for (const Chunk& ch : *it.chunks) {
@@ -830,9 +930,10 @@ void Renderer::worldPass(Frame& f) {
                 draw(b);
             }
         } else {
-            draw(it.single);
+            draw(it.detail(distance * pixelAtOneMetre));
         }
     }
+    cull(false);
     if (blending) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);
@@ -1092,14 +1193,13 @@ RenderStats Renderer::draw(Engine& engine, int width, int height, unsigned targe
     glClearColor(f.fog.r, f.fog.g, f.fog.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The passes' split is this thread's CPU time: a software driver's waits are not ours to cut.
+    double last = threadCpuMs();
     auto mark = [&](double& into) {
-        static auto last = std::chrono::steady_clock::now();
-        auto now = std::chrono::steady_clock::now();
-        into = std::chrono::duration<double, std::milli>(now - last).count();
+        const double now = threadCpuMs();
+        into = now - last;
         last = now;
     };
-    double dummy;
-    mark(dummy);
     shadowPass(f);
     mark(stats_.shadowMs);
     worldPass(f);
@@ -1122,6 +1222,7 @@ RenderStats Renderer::draw(Engine& engine, int width, int height, unsigned targe
         glBindVertexArray(0);
         ++stats_.drawCalls;
         stats_.triangles += 2;
+        mark(stats_.scaleMs);
     }
 
     stats_.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -29,7 +29,9 @@ struct RenderStats {
     int objects = 0;        ///< mesh renderers drawn (after culling)
     int culled = 0;         ///< pieces left out by the view volume
     double submitMs = 0;    ///< CPU time spent issuing the frame
-    double collectMs = 0, shadowMs = 0, worldMs = 0, effectsMs = 0;  ///< parts of it
+    double collectMs = 0;  ///< wall time of collecting what the frame draws
+    /// This thread's CPU time in each pass (the driver does vertex work on the calling thread).
+    double shadowMs = 0, worldMs = 0, effectsMs = 0, scaleMs = 0;
 };
 
 /// Where the active camera looked in the last frame (tests project points with it).
