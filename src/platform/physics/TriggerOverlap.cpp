@@ -11,6 +11,7 @@
 // holds every car near it) or whose box misses the trigger's is told at once from its compound's box.
 #include "platform/physics/TriggerOverlap.hpp"
 
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
@@ -142,9 +143,17 @@ bool TriggerOverlap::compoundTouches(const btCompoundShape& compound, const btTr
                                      const btVector3& otherMin, const btVector3& otherMax, bool top) {
     const int n = compound.getNumChildShapes();
     if (n == 0) return false;
-    // The compound's box holds every child's box; padded for the rounding of the two ways of working it out.
     btVector3 lo, hi;
     compound.getAabb(pose, lo, hi);
+    return compoundTouches(compound, pose, lo, hi, other, otherPose, otherMin, otherMax, top);
+}
+
+bool TriggerOverlap::compoundTouches(const btCompoundShape& compound, const btTransform& pose, const btVector3& lo,
+                                     const btVector3& hi, const btConvexShape& other, const btTransform& otherPose,
+                                     const btVector3& otherMin, const btVector3& otherMax, bool top) {
+    const int n = compound.getNumChildShapes();
+    if (n == 0) return false;
+    // The compound's box holds every child's box; padded for the rounding of the two ways of working it out.
     const btVector3 pad(btScalar(0.01), btScalar(0.01), btScalar(0.01));
     if (!TestAabbAgainstAabb2(lo - pad, hi + pad, otherMin, otherMax)) return false;
     if (other.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
@@ -190,10 +199,23 @@ void TriggerOverlap::processCollision(const btCollisionObjectWrapper* a, const b
     auto* other = static_cast<const btConvexShape*>(two->getCollisionShape());
     const btTransform& otherPose = two->getWorldTransform();
     if (one->getCollisionShape()->isCompound()) {
+        // In a world both boxes are the broadphase's, worked out for this step (a little wider than the
+        // shapes': the boxes only choose what the overlap tests look at).
+        const auto& compound = *static_cast<const btCompoundShape*>(one->getCollisionShape());
+        const btBroadphaseProxy* mine = one->getCollisionObject()->getBroadphaseHandle();
+        const btBroadphaseProxy* theirs = two->getCollisionObject()->getBroadphaseHandle();
         btVector3 otherMin, otherMax;
-        other->getAabb(otherPose, otherMin, otherMax);
-        compoundTouches(*static_cast<const btCompoundShape*>(one->getCollisionShape()), one->getWorldTransform(),
-                        *other, otherPose, otherMin, otherMax, true);
+        if (theirs) {
+            otherMin = theirs->m_aabbMin;
+            otherMax = theirs->m_aabbMax;
+        } else {
+            other->getAabb(otherPose, otherMin, otherMax);
+        }
+        if (mine)
+            compoundTouches(compound, one->getWorldTransform(), mine->m_aabbMin, mine->m_aabbMax, *other, otherPose,
+                            otherMin, otherMax, true);
+        else
+            compoundTouches(compound, one->getWorldTransform(), *other, otherPose, otherMin, otherMax, true);
         return;
     }
     if (overlap(*static_cast<const btConvexShape*>(one->getCollisionShape()), one->getWorldTransform(), *other,

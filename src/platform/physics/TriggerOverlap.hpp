@@ -67,6 +67,10 @@ private:
     bool compoundTouches(const btCompoundShape& compound, const btTransform& pose, const btConvexShape& other,
                          const btTransform& otherPose, const btVector3& otherMin, const btVector3& otherMax,
                          bool top);
+    /// The same with the compound's box at `pose` already known.
+    bool compoundTouches(const btCompoundShape& compound, const btTransform& pose, const btVector3& lo,
+                         const btVector3& hi, const btConvexShape& other, const btTransform& otherPose,
+                         const btVector3& otherMin, const btVector3& otherMax, bool top);
 
     const btCollisionObject* first_;
     const btCollisionObject* second_;

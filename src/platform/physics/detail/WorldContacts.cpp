@@ -86,6 +86,46 @@ void PhysicsWorld::Impl::collectContacts() {
     sweepFastBodies();
 }
 
+/// Whether a shape swept from `from` to `to` (its origin moving straight, turning on the way) surely misses a
+/// box or sphere trigger: the ball round the shape at every point of the path lies in the box from `from` to
+/// `to` widened by the shape's reach, and that box lies clear of the trigger by more than rounding. A thin gate
+/// turned across the road has a broadphase box far larger than itself; this spares the swept query for the
+/// paths that only meet that box.
+bool PhysicsWorld::Impl::sweepMisses(const btCollisionShape& shape, const btVector3& from, const btVector3& to,
+                                     const btCollisionShape& trigger, const btTransform& pose) {
+    btVector3 centre;
+    btScalar reach;
+    shape.getBoundingSphere(centre, reach);
+    reach += centre.length();
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const btVector3 half = (hi - lo) * btScalar(0.5) + btVector3(reach, reach, reach);
+    const btVector3 middle = (lo + hi) * btScalar(0.5) - pose.getOrigin();
+    const btScalar slack = btScalar(0.01) + btScalar(1e-3) * (half.length() + middle.length());
+    switch (trigger.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            // Along each of the box's own axes (a separating axis when clear).
+            const btVector3 extent = static_cast<const btBoxShape&>(trigger).getHalfExtentsWithMargin();
+            const btMatrix3x3& basis = pose.getBasis();
+            for (int k = 0; k < 3; ++k) {
+                const btVector3 axis = basis.getColumn(k);
+                const btScalar spread = half.x() * std::fabs(axis.x()) + half.y() * std::fabs(axis.y()) +
+                                        half.z() * std::fabs(axis.z());
+                if (std::fabs(axis.dot(middle)) - spread - extent[k] > slack) return true;
+            }
+            return false;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btVector3 outside(std::max(std::fabs(middle.x()) - half.x(), btScalar(0)),
+                                    std::max(std::fabs(middle.y()) - half.y(), btScalar(0)),
+                                    std::max(std::fabs(middle.z()) - half.z(), btScalar(0)));
+            return outside.length() - trigger.getMargin() > slack;
+        }
+        default: return false;
+    }
+}
+
 /// A fast body can pass a thin trigger between two steps; sweep its path against nearby triggers.
 void PhysicsWorld::Impl::sweepFastBodies() {
     if (triggerSlots.empty()) return;
@@ -125,8 +165,12 @@ void PhysicsWorld::Impl::sweepFastBodies() {
                 auto* shape = bs.compound->getChildShape(i);
                 if (!shape->isConvex() || touching(t, bs.children[static_cast<std::size_t>(i)])) continue;
                 const btTransform& childT = bs.compound->getChildTransform(i);
+                const btTransform childFrom = from * childT, childTo = to * childT;
+                if (sweepMisses(*shape, childFrom.getOrigin(), childTo.getOrigin(), *ts.shape,
+                                ts.object->getWorldTransform()))
+                    continue;
                 AnyHit hit;
-                btCollisionWorld::objectQuerySingle(static_cast<btConvexShape*>(shape), from * childT, to * childT,
+                btCollisionWorld::objectQuerySingle(static_cast<btConvexShape*>(shape), childFrom, childTo,
                                                     ts.object.get(), ts.shape.get(), ts.object->getWorldTransform(),
                                                     hit, 0.0f);
                 if (hit.hit)

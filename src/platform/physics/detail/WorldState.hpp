@@ -547,6 +547,9 @@ struct PhysicsWorld::Impl {
 
     /// A fast body can pass a thin trigger between two steps; sweep its path against nearby triggers.
     void sweepFastBodies();
+    /// Whether `shape` swept from `from` to `to` surely misses a box or sphere `trigger` at `pose`.
+    static bool sweepMisses(const btCollisionShape& shape, const btVector3& from, const btVector3& to,
+                            const btCollisionShape& trigger, const btTransform& pose);
 
     /// The collision-enter payloads of a contact, as each side sees it.
     void describe(const ContactTracker::Found& f, Collision& forA, Collision& forB);
