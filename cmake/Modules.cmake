@@ -65,7 +65,8 @@ ms_tests(test_render DIRS platform/render DEPS ms_render ms_app)
 ms_tests(test_replay DIRS replay DEPS ms_app)
 # Replays what fuzzing found (tests/fixtures/fuzz) through the fuzz targets' own code.
 ms_tests(test_fuzz  DIRS fuzz DEPS ms_app ms_render)
-target_sources(test_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/FuzzTargets.cpp)
+target_sources(test_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/FuzzTargets.cpp ${CMAKE_SOURCE_DIR}/fuzz/SqliteSetup.cpp)
+target_link_libraries(test_fuzz PRIVATE SQLite::SQLite3)
 target_include_directories(test_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
 target_compile_definitions(test_fuzz PRIVATE MUDSNOW_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
 

@@ -5,9 +5,12 @@
 // then loaded by the game's own function. The only way out allowed is the loader's own error (DataError,
 // ModelError, a refusal with a message); anything else (a crash, another exception, a sanitizer report,
 // a hang) is a find.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +49,7 @@
 #include "scenes/UiLook.hpp"
 #include "state/GameConstants.hpp"
 #include "FuzzTargets.hpp"
+#include "SqliteSetup.hpp"
 
 namespace fs = std::filesystem;
 using eng::DataError;
@@ -59,9 +63,16 @@ bool initialized = false;
 
 std::string_view text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
+// Plain system calls: a file stream costs several more per input (and its buffer a copy).
 void writeFile(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) std::abort();  // the private folder is ours: nothing an input does can make this fail
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) std::abort();
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
 }
 
 // Puts the input in place of one shipped file, runs the loader, and accepts only its own error.
@@ -204,18 +215,39 @@ void fuzz::run(std::string_view target, std::string_view in) {
         std::string error;
         PlayScript::parse(std::string(in), "fuzz.play", error);
     } else if (target == "prefs") {
-        // The input is what the game finds in its preference file (a damaged one is moved aside: the
-        // folder is emptied again after every input).
-        fs::path dir = scratch / "save";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        writeFile(dir / "prefs.db", in);
-        eng::PrefStore s(dir / "prefs.db");
-        s.GetInt("currency", 0);
-        s.GetString("playerName", "");
-        s.AddInt("currency", 1000);
-        s.SetString("playerName", "Me");
-        s.Save();
+        // The input is what the game finds in its preference file. The store moves a damaged one aside and
+        // starts a fresh file; the folder is emptied of what the last input left (one folder for the whole
+        // run: making and removing a folder per input cost a tenth of each).
+        const fs::path dir = scratch / "save";
+        // The lock file stays (the store opens it anyway), and so does the file the input is written over.
+        // Nothing here is a folder: the input is a file.
+        const fs::path file = dir / "prefs.db";
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path() != file && entry.path().filename() != "prefs.db.lock") fs::remove(entry.path(), ec);
+        writeFile(file, in);
+        struct stat written {};
+        if (::stat(file.c_str(), &written) != 0) std::abort();
+        const long long held = fuzz::sqliteMemoryInUse();
+        {
+            eng::PrefStore s(file);
+            s.GetInt("currency", 0);
+            s.GetString("playerName", "");
+            s.AddInt("currency", 1000);
+            s.SetString("playerName", "Me");
+            // Saving writes into the input's own file when the store kept it (where a file that passed the
+            // check may still turn out damaged). A store that set the input aside saves into a fresh file,
+            // the same whatever the input was, so that save is left out.
+            struct stat now {};
+            if (::stat(file.c_str(), &now) == 0 && now.st_ino == written.st_ino) s.Save();
+        }
+        // A closed store gives back everything SQLite held for it: more means a connection or a statement
+        // left open on some path.
+        if (fuzz::sqliteMemoryInUse() != held) {
+            std::fprintf(stderr, "prefs: SQLite holds %lld bytes more after the store was closed\n",
+                         fuzz::sqliteMemoryInUse() - held);
+            std::abort();
+        }
     } else if (target == "model") {
         fs::path file = scratch / "model.glb";
         writeFile(file, in);
@@ -275,6 +307,7 @@ void fuzz::finish() {
 
 #ifdef MUDSNOW_FUZZ_TARGET
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!fuzz::setUpSqlite()) std::abort();
     fuzz::initialize();
     std::atexit(fuzz::finish);
     return 0;

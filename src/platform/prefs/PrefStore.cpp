@@ -268,6 +268,15 @@ Inspection PrefStore::Impl::inspect() {
 // save costs one flush (a rollback journal needs two or three), and a killed process leaves the log for
 // the next open to replay. Only committed frames are replayed, so a half-written save is simply absent.
 Inspection PrefStore::Impl::configure(Verdict found) {
+    // Switching a file to WAL rewrites its first page; on a fresh file SQLite would guard that one write
+    // with a rollback journal (a file made, synced twice with its folder, and deleted) though there is
+    // nothing to roll back to. Kept in memory, the guard costs nothing: the page is one write, and a fresh
+    // file torn by a power cut holds no progress (the next start sets it aside like any damaged file).
+    if (found == Verdict::Fresh) {
+        Statement memory(db, "PRAGMA journal_mode = MEMORY");
+        if (!memory.ok() || sqlite3_step(memory.get()) != SQLITE_ROW)
+            return {Verdict::Unusable, "cannot prepare it: " + sqliteError(db)};
+    }
     {
         Statement mode(db, "PRAGMA journal_mode = WAL");
         int rc = mode.ok() ? sqlite3_step(mode.get()) : mode.prepareCode();
@@ -322,9 +331,8 @@ std::optional<fs::path> PrefStore::Impl::moveAside(std::string& error) {
         error = ec.message();
         return std::nullopt;
     }
-    for (const char* suffix : {"-wal", "-journal"}) {
-        if (fs::exists(withSuffix(file, suffix), ec)) fs::rename(withSuffix(file, suffix), withSuffix(aside, suffix), ec);
-    }
+    // Either may be absent (no rename then, and nothing to report).
+    for (const char* suffix : {"-wal", "-journal"}) fs::rename(withSuffix(file, suffix), withSuffix(aside, suffix), ec);
     fs::remove(withSuffix(file, "-shm"), ec);
     return aside;
 }
