@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/core/Debug.hpp"
+#include "platform/core/DevFlags.hpp"
 #include "platform/core/Scene.hpp"
 #include "race/RankManager.hpp"
 #include "race/WaypointsManager.hpp"
@@ -33,6 +34,7 @@ const std::vector<eng::Transform*>* currentWaypoints() {
 
 void TrackPoint::Start() {
     trackPoint = &gameObject().scene().CreateGameObject("TrackPoint_" + gameObject().name);
+    eng::DevFlags::add(*this, "ShowLine", ShowLine);  // the developer overlay's switch for the lines
 }
 
 void TrackPoint::Update() {

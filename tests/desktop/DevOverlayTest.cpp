@@ -9,10 +9,29 @@
 #include "DesktopFixture.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/GameObject.hpp"
+#include "platform/render/DevOverlay.hpp"
 #include "race/GamePlayManager.hpp"
 #include "race/TrackPoint.hpp"
 
 namespace {
+
+// A left click as the player makes it: the pointer moves there, the button goes down (and, held for no
+// longer than a frame, is up again on the next).
+void click(float x, float y) {
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.x = static_cast<int>(x);
+    m.motion.y = static_cast<int>(y);
+    SDL_PushEvent(&m);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<int>(x);
+    e.button.y = static_cast<int>(y);
+    SDL_PushEvent(&e);
+}
 
 void pressKey(SDL_Keycode k) {
     SDL_Event e{};
@@ -54,17 +73,20 @@ struct Shot {
 
 TEST_F(DesktopTest, TheOverlayDrawsTheTrackPointLinesThatAreAskedFor) {
     // What is on at each picture: the player's ShowLine (every other racer's stays off) and the overlay.
+    // At 270 the overlay's ShowLine checkbox is clicked instead, which switches every racer's line on.
     struct Step {
         bool showLine, overlay;
     };
-    const std::map<long, Step> steps = {{240, {true, false}}, {250, {true, true}}, {260, {false, true}}};
+    const std::map<long, Step> steps = {{240, {true, false}}, {250, {true, true}}, {260, {false, true}}, {270, {false, true}}};
+    constexpr long kClickAt = 270;
+    bool boxShown = false;
     std::map<long, Shot> shots;
     TrackPoint* playerLine = nullptr;
     GamePlayManager* gpm = nullptr;
     bool collectingWhileClosed = true;
     std::optional<long> capturing;  // the step whose picture the next frame takes
 
-    WindowedRace race = windowedRace(1, 1, fixedUntil(4.5), 960, 540, [&](DesktopRunner& w) {
+    WindowedRace race = windowedRace(1, 1, fixedUntil(4.8), 960, 540, [&](DesktopRunner& w) {
         eng::Desktop* d = &w.desktop();
         // Reads the picture back after every layer, the overlay included: what the player sees.
         d->layers().add(eng::ScreenLayers::kDeveloper + 1, "test capture", [&, d](const eng::ScreenFrame&) {
@@ -85,11 +107,16 @@ TEST_F(DesktopTest, TheOverlayDrawsTheTrackPointLinesThatAreAskedFor) {
             }
             // Settings made after frame n hold from frame n + 1; the picture is taken at frame n + 3.
             for (const auto& [at, step] : steps) {
-                if (n == at) {
+                if (n == at && at != kClickAt) {
                     if (playerLine) playerLine->ShowLine = step.showLine;
                     if (step.overlay != d->overlayShown()) pressKey(SDLK_F1);
                 }
                 if (n == at + 2) capturing = at;
+            }
+            float bx = 0, by = 0;
+            if (n == kClickAt - 2 && d->overlay().switchAt("ShowLine", bx, by)) {
+                boxShown = true;
+                click(bx, by);
             }
             if (n == 245) collectingWhileClosed = eng::Debug::collectingLines();
         };
@@ -108,6 +135,12 @@ TEST_F(DesktopTest, TheOverlayDrawsTheTrackPointLinesThatAreAskedFor) {
     EXPECT_GT(open.near, open.length()) << "the player's line is drawn along its whole length";
     EXPECT_EQ(open.elsewhere, 0) << "only the player's line was asked for";
     EXPECT_EQ(openWithoutLine.near + openWithoutLine.elsewhere, 0) << "no line once ShowLine is off";
+
+    // The checkbox: every racer's ShowLine on, and the player's line on the screen again.
+    ASSERT_TRUE(boxShown) << "the open overlay offers a ShowLine checkbox";
+    const Shot& clicked = shots.at(kClickAt);
+    for (TrackPoint* racer : eng::Object::FindObjectsOfType<TrackPoint>()) EXPECT_TRUE(racer->ShowLine) << racer->gameObject().name;
+    EXPECT_GT(clicked.near, clicked.length()) << "the checkbox brought the player's line back";
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ public:
     const RenderStats& stats() const { return stats_; }
     const FrameTimes& times() const { return times_; }
     bool overlayShown() const;
+    const DevOverlay& overlay() const { return *overlay_; }
     void showOverlay(bool on);
     /// Called with each line the desktop wants the player to see (screenshot saved, errors).
     std::function<void(const std::string&)> say;

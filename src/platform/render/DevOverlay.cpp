@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "platform/core/Debug.hpp"
+#include "platform/core/DevFlags.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Transform.hpp"
@@ -76,6 +77,9 @@ void DevOverlay::show(bool on) {
 bool DevOverlay::handle(const SDL_Event& e) {
     if (!shown_) return false;
     ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type == SDL_MOUSEMOTION) pointer_ = {true, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+        pointer_ = {true, static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
     ImGuiIO& io = ImGui::GetIO();
     bool mouse = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
                  e.type == SDL_MOUSEWHEEL;
@@ -83,12 +87,30 @@ bool DevOverlay::handle(const SDL_Event& e) {
     return (mouse && io.WantCaptureMouse) || (keys && io.WantCaptureKeyboard);
 }
 
+bool DevOverlay::switchAt(std::string_view name, float& x, float& y) const {
+    for (const SwitchBox& b : switches_)
+        if (b.name == name) {
+            x = b.x;
+            y = b.y;
+            return true;
+        }
+    return false;
+}
+
 void DevOverlay::draw(Engine& engine, const FrameTimes& times, const RenderStats& stats, const ViewInfo& view) {
     std::vector<DebugLine> lines = Debug::takeLines();
     linesDrawn_ = 0;
-    if (!shown_) return;
+    if (!shown_) {
+        switches_.clear();
+        return;
+    }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The SDL backend reads the pointer only while SDL says the window has the mouse or the keyboard focus,
+    // which some drivers (offscreen, a kiosk without a window manager) never report: the pointer's own
+    // events still say where it is.
+    ImGuiIO& io = ImGui::GetIO();
+    if (pointer_.known && !ImGui::IsMousePosValid(&io.MousePos)) io.MousePos = {pointer_.x, pointer_.y};
     ImGui::NewFrame();
     // World lines, projected onto the screen.
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
@@ -110,6 +132,15 @@ void DevOverlay::draw(Engine& engine, const FrameTimes& times, const RenderStats
     ImGui::Text("triangles %d  draw calls %d  objects %d  culled %d", stats.triangles, stats.drawCalls, stats.objects,
                 stats.culled);
     ImGui::Text("track point lines %d", linesDrawn_);
+    switches_.clear();
+    for (const std::string& name : DevFlags::names()) {
+        bool on = DevFlags::any(name);
+        if (ImGui::Checkbox(name.c_str(), &on)) DevFlags::set(name, on);
+        // The box is the square at the item's left end, in the window's own pixels (where the mouse is).
+        const ImVec2 lo = ImGui::GetItemRectMin();
+        const float half = ImGui::GetFrameHeight() * 0.5f;
+        switches_.push_back({name, lo.x + half, lo.y + half});
+    }
     ImGui::Separator();
     for (Scene* s : engine.loadedScenes()) {
         if (!ImGui::TreeNode(static_cast<const void*>(s), "scene %s (%zu objects)", s->name().c_str(), s->objects().size()))

@@ -1,7 +1,12 @@
 #pragma once
 /// The developer overlay (F1), drawn with Dear ImGui over everything: the frame's time split, triangles and
 /// draw calls, the loaded scenes' object tree (each object's components, active state and world position),
-/// and the world lines game code asked for this frame (a racer's line to its track point).
+/// the world lines game code asked for this frame (a racer's line to its track point), and a checkbox for
+/// each switch the scene's components offer (DevFlags: ShowLine turns those lines on).
+#include <string>
+#include <string_view>
+#include <vector>
+
 union SDL_Event;
 
 namespace eng {
@@ -26,11 +31,23 @@ public:
     void show(bool on);
     /// Lines drawn in the last frame (tests read it).
     int linesDrawn() const { return linesDrawn_; }
+    /// Where the checkbox of a developer switch was last drawn (its centre, in the window's pixels); false when
+    /// it was not drawn in the last frame.
+    bool switchAt(std::string_view name, float& x, float& y) const;
 
 private:
+    struct SwitchBox {
+        std::string name;
+        float x = 0, y = 0;
+    };
     Window& window_;
     bool shown_ = false;
     int linesDrawn_ = 0;
+    std::vector<SwitchBox> switches_;
+    struct Pointer {
+        bool known = false;
+        float x = 0, y = 0;
+    } pointer_;  // where the mouse's last event put it
 };
 
 }  // namespace eng
