@@ -13,6 +13,7 @@
 #include "platform/ui/Text.hpp"
 #include "race/GamePlayManager.hpp"
 #include "race/LevelManager.hpp"
+#include "race/RankManager.hpp"
 #include "race/enemyTimer.hpp"
 #include "state/GameConstants.hpp"
 
@@ -85,6 +86,7 @@ void PlayerCheckPoints::playerFinishes(int row, eng::GameObject& racer) {
     eng::Debug::Log(std::string(kOrdinal[row]) + " : " + playerName);
     enemyTimer* clock = racer.GetComponentInParent<enemyTimer>();
     if (clock) clock->completeTimeCheck = true;
+    if (RankManager::instance) RankManager::instance->PlayerFinished(row + 1);
     LevelManager* lm = gpm ? gpm->lm : nullptr;
     if (!lm) return;
     if (eng::Text* cell = slot(lm->posCheck, row)) {

@@ -82,17 +82,11 @@ void RankManager::SetRank(Player player) {
                 entry.name = std::move(stored);
                 renamed(i);
             }
-            if (gpm && gpm->RacePositionText) {
-                if (positionPlace_ != place || positionLine_.empty()) {
-                    positionPlace_ = place;
-                    positionLine_.assign("POS : ");
-                    appendNumber(positionLine_, place);
-                    positionLine_.append(" / 5");
-                }
-                show(*gpm->RacePositionText, positionLine_);
-            }
+            // Past the line the place is the one finished in: racers still riding on behind the panel,
+            // or stopped at the last waypoint, must not change it.
+            if (!finished_) showPosition(place);
         }
-        if (place - 1 < static_cast<int>(txtRanks.size()) && txtRanks[place - 1]) {
+        if (!finished_ && place - 1 < static_cast<int>(txtRanks.size()) && txtRanks[place - 1]) {
             if (rankLines_.size() < txtRanks.size()) rankLines_.resize(txtRanks.size());
             Line& line = rankLines_[static_cast<std::size_t>(place - 1)];
             const bool sameEntry = line.entry == i && line.stamp == marks_[i].stamp;
@@ -109,6 +103,23 @@ void RankManager::SetRank(Player player) {
     }
 }
 
+void RankManager::showPosition(int place) {
+    if (!gpm || !gpm->RacePositionText) return;
+    if (positionPlace_ != place || positionLine_.empty()) {
+        positionPlace_ = place;
+        positionLine_.assign("POS : ");
+        appendNumber(positionLine_, place);
+        positionLine_.append(" / 5");
+    }
+    show(*gpm->RacePositionText, positionLine_);
+}
+
+void RankManager::PlayerFinished(int place) {
+    if (finished_) return;
+    showPosition(place);
+    finished_ = true;
+}
+
 void RankManager::RemoveRank(const std::string& name) {
     for (std::size_t i = 0; i < players.size(); ++i) {
         if (players[i].first != name) continue;
@@ -117,7 +128,7 @@ void RankManager::RemoveRank(const std::string& name) {
         next_ = 0;
         rankLines_.clear();  // the lines name entries by index, which have just moved
         positionPlace_ = 0;
-        if (players.size() < txtRanks.size() && txtRanks[players.size()]) txtRanks[players.size()]->text.clear();
+        if (!finished_ && players.size() < txtRanks.size() && txtRanks[players.size()]) txtRanks[players.size()]->text.clear();
         return;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 /// Ranks the racers' progress reports (further segment first, then nearer its end) and writes the rank
-/// list and the HUD text "POS : n / 5".
+/// list and the HUD text "POS : n / 5" until the player finishes; the place finished in is shown then.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -29,6 +29,9 @@ public:
 
     /// Records a report and redraws the rank list and the position text.
     void SetRank(Player player);
+    /// The player crossed the finish line in `place`: the HUD shows that place from now on, and the rank
+    /// list stays as it stood, while the ranking itself goes on taking the racers' reports.
+    void PlayerFinished(int place);
     /// Drops a racer that has left the race (a knocked-out opponent): its entry goes, the racers behind
     /// it move up and the rank line left over is cleared.
     void RemoveRank(const std::string& name);
@@ -57,4 +60,6 @@ private:
     std::vector<Line> rankLines_;
     int positionPlace_ = 0;
     std::string positionLine_;
+    bool finished_ = false;  // the player has finished: the texts hold the finish
+    void showPosition(int place);
 };

@@ -1,3 +1,4 @@
+#include "race/PlayerCheckPoints.hpp"
 #include "race/PosDown.hpp"
 #include "race/PosUp.hpp"
 #include "race/RankManager.hpp"
@@ -27,6 +28,18 @@ protected:
             lines.clear();
             for (int i = 0; i < 5; ++i) lines.push_back(text(s, "Rank" + std::to_string(i)));
             ranks->txtRanks = lines;
+        };
+    }
+    PlayerCheckPoints* finish = nullptr;
+    /// The next race's scene also holds a finish line.
+    void withFinishLine() {
+        const auto course = extra;
+        extra = [this, course](eng::Scene& s) {
+            course(s);
+            eng::GameObject& line = make(s, "FinishLine");
+            line.tag = "Finish";
+            finish = &line.AddComponent<PlayerCheckPoints>();
+            finish->Names = {"Ann", "Bob", "Cid", "Dee", "Eve"};
         };
     }
     /// A racer with a track point at `at`.
@@ -184,6 +197,56 @@ TEST_F(RankingTest, RanksBySegmentThenDistance) {
     ranks->players.clear();
     ranks->SetRank({"E", 1, 1.0f});
     EXPECT_EQ(lines[0]->text, "1 - E");
+}
+
+// Once the player is over the line, the HUD holds the place finished in: the opponents riding on behind the
+// result panel (or all standing at the last waypoint, where the first to report ranks first) change neither
+// the position text nor the rank list, though the ranking goes on taking their reports.
+TEST_F(RankingTest, ThePositionHoldsThePlaceThePlayerFinishedIn) {
+    eng::PlayerPrefs::SetString(GameConstants::playerName, "Me");
+    withFinishLine();
+    startRace();
+    ASSERT_TRUE(finish);
+    eng::GameObject& player = engine.activeScene().CreateGameObject("Player");
+    player.tag = "Player";
+    ranks->SetRank({"A", 2, 4.0f});
+    ranks->SetRank({"Player", 2, 3.0f});
+    ASSERT_EQ(gpm->RacePositionText->text, "POS : 1 / 5");
+    finish->enter(player);  // first over the line
+    EXPECT_EQ(gpm->RacePositionText->text, "POS : 1 / 5");
+    const std::vector<std::string> atTheLine = {lines[0]->text, lines[1]->text};
+
+    ranks->SetRank({"A", 3, 0.0f});  // rides on to the last waypoint
+    ranks->SetRank({"Player", 3, 0.0f});
+    ranks->SetRank({"B", 3, 0.0f});
+    EXPECT_EQ(gpm->RacePositionText->text, "POS : 1 / 5");
+    EXPECT_EQ(lines[0]->text, atTheLine[0]);
+    EXPECT_EQ(lines[1]->text, atTheLine[1]);
+    EXPECT_EQ(lines[2]->text, "");
+    ASSERT_EQ(ranks->players.size(), 3u);
+    EXPECT_EQ(ranks->players[0].second.activeWaypointIndex, 3) << "the ranking still takes reports";
+}
+
+TEST_F(RankingTest, ThePositionAtTheFinishIsTheFinishingPlace) {
+    // Ranked ahead on the waypoints but fourth over the line (three opponents finished first): the HUD shows
+    // the place of the finish, not the ranking's.
+    withFinishLine();
+    startRace();
+    ASSERT_TRUE(finish);
+    for (int i = 0; i < 3; ++i) {
+        eng::GameObject& car = engine.activeScene().CreateGameObject("Car" + std::to_string(i));
+        car.tag = "Enemy";
+        finish->enter(car);
+        ranks->SetRank({car.name, 1, 1.0f});
+    }
+    eng::GameObject& player = engine.activeScene().CreateGameObject("Player");
+    player.tag = "Player";
+    ranks->SetRank({"Player", 3, 0.0f});
+    EXPECT_EQ(gpm->RacePositionText->text, "POS : 1 / 5");
+    finish->enter(player);
+    EXPECT_EQ(gpm->RacePositionText->text, "POS : 4 / 5");
+    ranks->SetRank({"Player", 3, 0.0f});
+    EXPECT_EQ(gpm->RacePositionText->text, "POS : 4 / 5");
 }
 
 TEST_F(RankingTest, PlayerLineWithoutStoredNameAndSharedNames) {
