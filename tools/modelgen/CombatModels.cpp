@@ -10,34 +10,37 @@ namespace {
 
 const Color kBlack{0.07f, 0.07f, 0.08f}, kGunMetal{0.2f, 0.21f, 0.23f}, kSteel{0.62f, 0.64f, 0.67f},
     kWood{0.45f, 0.28f, 0.14f}, kSkin{0.8f, 0.6f, 0.45f}, kOlive{0.34f, 0.38f, 0.2f}, kDarkOlive{0.22f, 0.25f, 0.13f},
-    kTan{0.56f, 0.5f, 0.34f}, kRed{0.8f, 0.1f, 0.08f}, kGlass{0.15f, 0.2f, 0.28f}, kLamp{1.0f, 0.95f, 0.75f},
+    kRed{0.8f, 0.1f, 0.08f}, kGlass{0.15f, 0.2f, 0.28f}, kLamp{1.0f, 0.95f, 0.75f},
     kWhite{0.93f, 0.93f, 0.9f}, kOrange{0.95f, 0.45f, 0.05f};
 
 eng::Model soldier() {
     ModelSketch m("soldier");
     ShapeBuilder s = m.node("Soldier");
+    // Olive alone melts into grass and mud: a charcoal uniform reads dark on snow and grass, and the
+    // red vest and the black helmet with its red band mark an enemy on every ground.
+    const Color uniform{0.2f, 0.21f, 0.19f}, vest{0.78f, 0.14f, 0.1f}, helmet{0.1f, 0.1f, 0.11f};
     for (float x : {-0.12f, 0.12f}) {
         s.box({x, -0.84f, 0.04f}, {0.15f, 0.12f, 0.3f}, kBlack);            // boots
-        s.tube({x, -0.78f, 0}, {x, -0.38f, 0.02f}, 0.075f, kOlive, 6);     // shins
-        s.tube({x, -0.38f, 0.02f}, {x, 0.02f, 0}, 0.09f, kOlive, 6);       // thighs
-        s.box({x * 1.05f, -0.38f, 0.06f}, {0.12f, 0.1f, 0.08f}, kDarkOlive);  // knee pads
+        s.tube({x, -0.78f, 0}, {x, -0.38f, 0.02f}, 0.075f, uniform, 6);    // shins
+        s.tube({x, -0.38f, 0.02f}, {x, 0.02f, 0}, 0.09f, uniform, 6);      // thighs
+        s.box({x * 1.05f, -0.38f, 0.06f}, {0.12f, 0.1f, 0.08f}, kBlack);   // knee pads
     }
     s.box({0, 0.0f, 0}, {0.44f, 0.1f, 0.27f}, kBlack);                      // belt
-    s.box({0, 0.3f, 0}, {0.44f, 0.58f, 0.26f}, kOlive);                     // jacket
-    s.box({0, 0.33f, 0.01f}, {0.47f, 0.4f, 0.3f}, kDarkOlive);              // vest
-    for (float x : {-0.12f, 0.0f, 0.12f}) s.box({x, 0.2f, 0.17f}, {0.1f, 0.12f, 0.05f}, kTan);  // pouches
-    s.box({0, 0.36f, -0.2f}, {0.34f, 0.42f, 0.16f}, kTan);                  // pack
-    s.box({-0.26f, 0.48f, 0}, {0.06f, 0.08f, 0.2f}, kRed);                  // armband, seen from afar
+    s.box({0, 0.3f, 0}, {0.44f, 0.58f, 0.26f}, uniform);                    // jacket
+    s.box({0, 0.33f, 0.01f}, {0.47f, 0.4f, 0.3f}, vest);                    // vest
+    for (float x : {-0.12f, 0.0f, 0.12f}) s.box({x, 0.2f, 0.17f}, {0.1f, 0.12f, 0.05f}, kBlack);  // pouches
+    s.box({0, 0.36f, -0.2f}, {0.34f, 0.42f, 0.16f}, kBlack);                // pack
+    s.box({-0.26f, 0.48f, 0}, {0.06f, 0.08f, 0.2f}, kWhite);                // armband, seen from afar
     s.box({0, 0.62f, 0}, {0.12f, 0.08f, 0.12f}, kSkin);                     // neck
     s.sphere({0, 0.75f, 0.01f}, {0.12f, 0.14f, 0.13f}, 4, 8, kSkin);
-    s.sphere({0, 0.82f, 0}, {0.16f, 0.1f, 0.17f}, 3, 10, kOlive);           // helmet
-    s.frustum({0, 0.78f, 0}, {0, 1, 0}, 0.18f, 0.16f, 0.04f, 10, kDarkOlive);
+    s.sphere({0, 0.82f, 0}, {0.16f, 0.1f, 0.17f}, 3, 10, helmet);           // helmet
+    s.frustum({0, 0.78f, 0}, {0, 1, 0}, 0.18f, 0.16f, 0.04f, 10, kRed);     // its band
     // Both arms hold the rifle, which hangs at the right shoulder pointing ahead.
-    s.tube({0.26f, 0.55f, 0}, {0.31f, 0.33f, 0.2f}, 0.06f, kOlive, 6);
-    s.tube({0.31f, 0.33f, 0.2f}, {0.3f, 0.43f, 0.5f}, 0.055f, kOlive, 6);
+    s.tube({0.26f, 0.55f, 0}, {0.31f, 0.33f, 0.2f}, 0.06f, uniform, 6);
+    s.tube({0.31f, 0.33f, 0.2f}, {0.3f, 0.43f, 0.5f}, 0.055f, uniform, 6);
     s.box({0.3f, 0.44f, 0.53f}, {0.07f, 0.08f, 0.08f}, kSkin);
-    s.tube({-0.26f, 0.55f, 0}, {-0.14f, 0.34f, 0.26f}, 0.06f, kOlive, 6);
-    s.tube({-0.14f, 0.34f, 0.26f}, {0.24f, 0.46f, 0.7f}, 0.055f, kOlive, 6);
+    s.tube({-0.26f, 0.55f, 0}, {-0.14f, 0.34f, 0.26f}, 0.06f, uniform, 6);
+    s.tube({-0.14f, 0.34f, 0.26f}, {0.24f, 0.46f, 0.7f}, 0.055f, uniform, 6);
     s.box({0.26f, 0.47f, 0.72f}, {0.07f, 0.08f, 0.08f}, kSkin);
     return m.finish();
 }
