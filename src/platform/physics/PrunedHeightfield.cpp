@@ -13,6 +13,7 @@
 #include "platform/physics/PrunedHeightfield.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace eng {
@@ -181,6 +182,65 @@ bool PrunedHeightfield::castShort(const btVector3& a, const btVector3& b, btScal
                 return cellsHit(a, b, x0, x1, z0, z1, top, bottom, fraction, normal);
     }
     return false;
+}
+
+bool PrunedHeightfield::castLong(const btVector3& a, const btVector3& b, btScalar& fraction, btVector3& normal,
+                                 bool& handled) const {
+    handled = plainLayout() && columns_ >= 2 && rows_ >= 2;
+    if (!handled) return false;
+    fraction = 1.0f;
+    // The segment in samples from the grid's corner, clipped to the grid.
+    const float ax = a.x() / spacingX_ + (columns_ - 1) * 0.5f, az = a.z() / spacingZ_ + (rows_ - 1) * 0.5f;
+    const float bx = b.x() / spacingX_ + (columns_ - 1) * 0.5f, bz = b.z() / spacingZ_ + (rows_ - 1) * 0.5f;
+    const float dx = bx - ax, dz = bz - az;
+    if (!std::isfinite(ax) || !std::isfinite(az) || !std::isfinite(dx) || !std::isfinite(dz) || !std::isfinite(a.y()) ||
+        !std::isfinite(b.y()))
+        return false;
+    float t0 = 0.0f, t1 = 1.0f;
+    auto clip = [&](float start, float d, float high) {
+        if (std::fabs(d) < 1e-12f) return start >= 0.0f && start <= high;
+        float ta = (0.0f - start) / d, tb = (high - start) / d;
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        return t0 <= t1;
+    };
+    if (!clip(ax, dx, static_cast<float>(columns_ - 1)) || !clip(az, dz, static_cast<float>(rows_ - 1))) return false;
+    const btVector3 dir = b - a;
+    const float slack = 1e-4f * (1.0f + std::max(std::fabs(a.y()), std::fabs(b.y())));
+    // Each cell the segment's path crosses, nearest first; a cell's ground wholly above or below the part of
+    // the segment over it is passed over.
+    int x = std::clamp(cellOf(ax + dx * t0, columns_ - 2), 0, columns_ - 2);
+    int z = std::clamp(cellOf(az + dz * t0, rows_ - 2), 0, rows_ - 2);
+    const int stepX = dx > 0 ? 1 : (dx < 0 ? -1 : 0), stepZ = dz > 0 ? 1 : (dz < 0 ? -1 : 0);
+    const float inf = std::numeric_limits<float>::infinity();
+    auto crossing = [&](float start, float d, int cell, int step) {
+        return step == 0 ? inf : (static_cast<float>(cell + (step > 0)) - start) / d;
+    };
+    float nextX = crossing(ax, dx, x, stepX), nextZ = crossing(az, dz, z, stepZ);
+    const float deltaX = stepX ? 1.0f / std::fabs(dx) : inf, deltaZ = stepZ ? 1.0f / std::fabs(dz) : inf;
+    float enter = t0;
+    bool hit = false;
+    for (int guard = 0; guard < columns_ + rows_ + 2; ++guard) {
+        const float leave = std::min({nextX, nextZ, t1});
+        const float y0 = a.y() + dir.y() * enter, y1 = a.y() + dir.y() * leave;
+        const float top = std::max(y0, y1) + slack, bottom = std::min(y0, y1) - slack;
+        const std::size_t c = static_cast<std::size_t>(z) * (columns_ - 1) + x;
+        if (!(cellLow_[c] > top || cellHigh_[c] < bottom)) hit |= cellsHit(a, b, x, x, z, z, top, bottom, fraction, normal);
+        // Every later cell lies further along the segment than a hit already found.
+        if (hit && fraction < leave) break;
+        if (leave >= t1) break;
+        if (nextX <= nextZ) {
+            x += stepX;
+            nextX += deltaX;
+        } else {
+            z += stepZ;
+            nextZ += deltaZ;
+        }
+        if (x < 0 || x > columns_ - 2 || z < 0 || z > rows_ - 2) break;
+        enter = leave;
+    }
+    return hit;
 }
 
 bool PrunedHeightfield::cellsHit(const btVector3& a, const btVector3& b, int x0, int x1, int z0, int z1, float top,

@@ -26,6 +26,10 @@ public:
     /// them; for the short, steep rays of wheels it visits a cell or two instead of Bullet's whole ray path.
     /// False with `handled` false when the segment spans too many cells for this to pay (use Bullet then).
     bool castShort(const btVector3& a, const btVector3& b, btScalar& fraction, btVector3& normal, bool& handled) const;
+    /// The same for a segment of any length (a camera's or a probe's ray): the cells under it are walked in
+    /// order from a, and the walk stops at the first cell beyond a hit. False with `handled` false for a
+    /// layout other than the plain one (use Bullet then).
+    bool castLong(const btVector3& a, const btVector3& b, btScalar& fraction, btVector3& normal, bool& handled) const;
 
 private:
     /// The cells Bullet walks for a box: x in [startX, endX), z in [startZ, endZ).

@@ -216,3 +216,52 @@ TEST(PrunedHeightfieldTest, ShortRaysFindTheNearestCrossingOfTheGround) {
     EXPECT_FALSE(field.castShort(btVector3(-30, 5, -30), btVector3(30, -5, 30), fraction, normal, handled));
     EXPECT_FALSE(handled);
 }
+
+TEST(PrunedHeightfieldTest, LongRaysFindTheNearestCrossingWhereverTheyGo) {
+    // Cameras' and probes' rays: long and slanted over hills and the cliff, nearly level, straight along a row
+    // or a column, starting off the grid or ending beyond it, from above the land and from below it.
+    const int columns = 40, rows = 48;
+    const float sx = 2.0f, sz = 1.5f;
+    std::vector<float> h = hills(columns, rows, 5);
+    const float minH = *std::min_element(h.begin(), h.end()), maxH = *std::max_element(h.begin(), h.end());
+    const float middle = (minH + maxH) * 0.5f;
+    PrunedHeightfield field(columns, rows, h.data(), minH, maxH, sx, sz);
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    int hits = 0, misses = 0;
+    for (int i = 0; i < 4000; ++i) {
+        btVector3 p(((u(rng) * 1.3f - 0.65f) * (columns - 1)) * sx, 30.0f * (u(rng) - 0.3f),
+                    ((u(rng) * 1.3f - 0.65f) * (rows - 1)) * sz);
+        const float length = 2.0f + 70.0f * u(rng);
+        btVector3 d(u(rng) - 0.5f, -0.6f * u(rng) + (i % 7 == 0 ? 0.5f : 0.0f), u(rng) - 0.5f);
+        if (i % 11 == 0) d.setX(0);   // along a column
+        if (i % 13 == 0) d.setZ(0);   // along a row
+        if (i % 17 == 0) d.setY(0);   // level
+        if (d.length() < 1e-3f) d = btVector3(0, -1, 0);
+        const btVector3 q = p + d.normalized() * length;
+        btScalar fraction = -1;
+        btVector3 normal(0, 0, 0);
+        bool handled = false;
+        const bool hit = field.castLong(p, q, fraction, normal, handled);
+        ASSERT_TRUE(handled);
+        const Crossing want = bruteCast(h, columns, rows, sx, sz, middle, p, q);
+        SCOPED_TRACE(testing::Message() << "ray " << i << " from " << p.x() << "," << p.y() << "," << p.z() << " to "
+                                        << q.x() << "," << q.y() << "," << q.z());
+        if (want.fraction > 1.0) {
+            EXPECT_FALSE(hit);
+            ++misses;
+            continue;
+        }
+        if (want.edge < 1e-4 && !hit) continue;  // a graze of an edge may round either way
+        ASSERT_TRUE(hit);
+        ++hits;
+        EXPECT_NEAR(fraction, want.fraction, 2e-5);
+        if (want.edge > 1e-4) {
+            EXPECT_NEAR(normal.x(), want.nx, 1e-4);
+            EXPECT_NEAR(normal.y(), want.ny, 1e-4);
+            EXPECT_NEAR(normal.z(), want.nz, 1e-4);
+        }
+    }
+    EXPECT_GT(hits, 800);
+    EXPECT_GT(misses, 1000);
+}

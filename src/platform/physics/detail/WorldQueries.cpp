@@ -43,8 +43,8 @@ bool castPrimitive(const btVector3& from, const btVector3& to, const btCollision
 
 }  // namespace
 
-// Boxes, spheres and capsules, alone or as children of a compound, are met exactly by ShapeRay; anything else
-// (meshes, heightfields, a compound's mesh child) by Bullet's ray test. A compound's children are met in
+// Boxes, spheres and capsules, alone or as children of a compound, are met exactly by ShapeRay; grid meshes and
+// the land walk their own cells; anything else (a compound's mesh child) by Bullet's ray test. A compound's children are met in
 // order, so a tie goes to the first, as with Bullet's walk of them.
 void PhysicsWorld::Impl::castObject(const btVector3& from, const btVector3& to, const btCollisionObject* o,
                                     btCollisionWorld::RayResultCallback& ray) {
@@ -54,6 +54,23 @@ void PhysicsWorld::Impl::castObject(const btVector3& from, const btVector3& to, 
     if (shape.getShapeType() == GridMeshShape::kShapeType) {
         castOnMesh(from, to, o, o->getWorldTransform().inverse(), ray);
         return;
+    }
+    if (shape.getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+        // The land's own cell walk: Bullet's walks the ray's path with a box per step and gathers its
+        // triangles through a callback each.
+        btScalar fraction;
+        btVector3 normal;
+        bool handled;
+        const bool hit = static_cast<const PrunedHeightfield&>(shape).castLong(pose.invXform(from), pose.invXform(to),
+                                                                               fraction, normal, handled);
+        if (handled) {
+            if (hit && fraction < ray.m_closestHitFraction) {
+                btCollisionWorld::LocalShapeInfo info{-1, -1};
+                btCollisionWorld::LocalRayResult r(o, &info, pose.getBasis() * normal, fraction);
+                ray.addSingleResult(r, true);
+            }
+            return;
+        }
     }
     const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
     if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {

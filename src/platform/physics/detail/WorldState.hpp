@@ -31,8 +31,8 @@
 //
 // Rays. Every ray query (Raycast, RaycastAll, RaycastFan, the wheels) meets each object through castObject:
 // boxes, spheres and capsules, alone or inside a compound, are answered exactly by ShapeRay, so all queries
-// agree with each other and with the colliders' sizes; grid meshes walk the cells under the ray themselves;
-// heightfields go to Bullet's ray test.
+// agree with each other and with the colliders' sizes; grid meshes and the land walk the cells under the ray
+// themselves (the land on Bullet's own split of its cells into triangles).
 //
 // Cost. Wheel rays take one broadphase query per body and meet heightfields cell by cell themselves; the
 // heightfield answers contact queries that lie wholly above its ground at once (a car's body riding on its
