@@ -14,6 +14,7 @@
 
 #include "combat/AimScript.hpp"
 #include "combat/ColliderDetection.hpp"
+#include "combat/FollowAim.hpp"
 #include "combat/EnemyAI.hpp"
 #include "combat/Grenade.hpp"
 #include "combat/GroundFollow.hpp"
@@ -53,6 +54,7 @@
 #include "scenes/TrackCombat.hpp"
 #include "scenes/TrackData.hpp"
 #include "scenes/TrackGeometry.hpp"
+#include "scenes/TrackMeshes.hpp"
 #include "scenes/TrackObjects.hpp"
 #include "scenes/TrackRoad.hpp"
 
@@ -62,6 +64,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kLaneStep = 15.0f;  // metres between the points of a traffic lane
+constexpr float kWreckAxleHeight = 0.43f;  // the wreck model's origin above the bottom of its rims
 
 GameObject& make(Scene& s, const std::string& name, GameObject* parent, bool active = true) {
     return GamePlayScene::part(s, name, parent, active);
@@ -161,6 +164,10 @@ void CombatBuilder::armOpponent(GameObject& car) {
     o.weapon = &weapon;
     o.enemyHealthbar = &healthBar(s, car, c.opponentHealth, &o.healthCanvas);
     GameObject& wreck = make(s, "Wreck", &car, false);
+    // Left where the car was hit, which may be in the air over a jump: it settles on the land when shown.
+    GroundSnap& settle = wreck.AddComponent<GroundSnap>();
+    settle.height = kWreckAxleHeight;
+    settle.groundLayers = 1 << TrackBuilder::groundLayer;
     wreck.AddComponent<MeshRenderer>().material = "car_wreck";
     wreck.AddComponent<MeshFilter>().model = "car-wreck";
     ParticleSystem& smoke = wreck.AddComponent<ParticleSystem>();
@@ -178,8 +185,18 @@ void CombatBuilder::armPlayer(GameObject& bike) {
     CombatSettings::Gun g = c.playerGun;
     g.mount = {};
     GameObject& weapon = gun(mount, "Gun", g, false);
-    weapon.AddComponent<MeshRenderer>().material = "gun_bike";
-    weapon.AddComponent<MeshFilter>().model = "gun-bike";
+    // The shots leave from the mount, at the rider's eye line; the gun itself is drawn on the handlebars,
+    // pointing where the mount points, with its flash at its own muzzle.
+    GameObject& drawn = at(s, "Bar Gun", &bike, c.playerGunSeat);
+    drawn.AddComponent<MeshRenderer>().material = "gun_bike";
+    drawn.AddComponent<MeshFilter>().model = "gun-bike";
+    FollowAim& follow = drawn.AddComponent<FollowAim>();
+    follow.aim = &mount.transform();
+    follow.gun = weapon.GetComponent<MuzzleFire>();
+    if (GameObject* flash = weapon.GetComponent<MuzzleFire>()->muzzleFire) {
+        flash->transform().SetParent(&drawn.transform(), false);
+        flash->transform().setLocalPosition({0, 0, 0.6f});
+    }
     GameObject& zone = at(s, "Shooting Zone", &bike, c.playerZone.center);
     zone.tag = "playerShooting";
     BoxCollider& box = zone.AddComponent<BoxCollider>();
@@ -415,6 +432,13 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
         GameObject& lake = make(s, "Boat Lake", &root);
         const Vector3 centre = road.point(b.at, b.offset) + Vector3::up() * 0.3f;
         lake.transform().setPosition(centre);
+        // The lake lies on the land at its centre (its loops and docks go with it); its water is drawn there.
+        GroundSnap& level = lake.AddComponent<GroundSnap>();
+        level.groundLayers = ground;
+        level.height = 0.3f;
+        GameObject& water = make(s, "Water", &lake);
+        water.AddComponent<MeshFilter>().mesh = TrackMeshes::pond(Vector3::zero(), b.radius * 1.15f);
+        water.AddComponent<MeshRenderer>().material = "water";
         GameObject& paths = make(s, "Boat Paths", &lake);
         for (int k = 0; k < b.paths; ++k) {
             float share = static_cast<float>(k) / static_cast<float>(std::max(1, b.paths - 1));
@@ -444,7 +468,7 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
                           }};
         };
         GameObject& docks = make(s, "Boat Spawners", &lake);
-        GameObject& wire = make(s, "Trip Wire", &lake);
+        GameObject& wire = make(s, "Boat Trip Wire", &root);  // on the road, not with the lake
         const float tripAt = data.playerStart() + 25.0f;
         TrackBox box = road.gate(tripAt, data.roadWidth + 8.0f, 6.0f, 3.0f);
         wire.transform().SetPositionAndRotation(box.center, Quaternion::Euler(0, box.heading, 0));

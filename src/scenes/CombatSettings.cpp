@@ -59,6 +59,7 @@ CombatSettings CombatSettings::Parse(const DataNode& root) {
         for (const DataNode& l : list.items()) c.armed[mode - 1].insert(l.integer(1, 16));
     }
     c.playerGun = readGun(root["playerGun"]);
+    c.playerGunSeat = root["playerGunSeat"].vector3(-3.0, 3.0);
     c.opponentGun = readGun(root["opponentGun"]);
     c.playerZone = readZone(root["playerZone"]);
     c.opponentZone = readZone(root["opponentZone"]);

@@ -49,6 +49,7 @@ public:
 
     std::set<int> armed[2];  ///< armed levels of mode 1 and mode 2
     Gun playerGun, opponentGun;
+    eng::Vector3 playerGunSeat;  ///< where the bike's gun is drawn, in the bike's frame (it aims from its mount)
     Zone playerZone, opponentZone;
     float opponentHealth = 100;
     Soldier soldier;

@@ -245,6 +245,42 @@ TEST_F(CombatRaceTest, TramsAndTrafficKeepTheirAxlesOnTheLandAllAlongTheirRoutes
     }
 }
 
+// What is left behind or launched lies where a player would look for it: a car knocked out over a jump
+// leaves its wreck on the land below, and the boats sail on a lake that lies on the land (its water drawn),
+// not on a plane at the road's height 70 m away.
+TEST_F(CombatRaceTest, WrecksAndBoatsLieOnTheLand) {
+    const int groundMask = 1 << TrackBuilder::groundLayer;
+    auto groundAt = [&](eng::Vector3 p) {
+        eng::RaycastHit hit;
+        EXPECT_TRUE(eng::Physics::Raycast(p + eng::Vector3::up() * 80.0f, eng::Vector3::down(), hit, 160.0f, groundMask));
+        return hit.point.y;
+    };
+    load(1, 3);
+    toTheStart();
+    eng::GameObject* car = racers(2)[0];
+    eng::Transform* wreck = car->transform().Find("Wreck");
+    ASSERT_TRUE(wreck);
+    car->transform().setPosition(car->transform().position() + eng::Vector3{0, 6, 0});  // up over a kicker
+    zoneOf(*car)->enemyDeath();
+    engine.step(kFrame);
+    ASSERT_TRUE(wreck->gameObject().activeInHierarchy());
+    const eng::Vector3 at = wreck->position();
+    EXPECT_NEAR(at.y - groundAt(at), 0.43f, 0.05f) << "the wreck's rims stand on the land";
+
+    load(2, 11);
+    autopilot();
+    const auto& lake = made.combat[respawnerScript::kBoatTrack];
+    for (int i = 0; i < 60 * 20 && lm->levels[10]->GetComponentsInChildren<MyWayPoint>().empty(); ++i) engine.step(kFrame);
+    seconds(5);
+    std::vector<MyWayPoint*> boats = lm->levels[10]->GetComponentsInChildren<MyWayPoint>();
+    ASSERT_FALSE(boats.empty()) << "the rider passed the start and the boats were launched";
+    eng::Transform* water = lake.spawners[0]->transform().parent()->parent()->Find("Water");
+    ASSERT_TRUE(water);
+    const eng::Vector3 centre = water->position();
+    EXPECT_NEAR(centre.y, groundAt(centre), 0.5f) << "the lake's water lies on the land at its centre";
+    for (MyWayPoint* boat : boats) EXPECT_NEAR(boat->transform().position().y, centre.y, 0.5f) << boat->name();
+}
+
 TEST_F(CombatRaceTest, AfterTenMinutesTheBoatsOfTrack10AreWhatTheSpawnersMadeEachOnItsPath) {
     load(2, 11);  // the lake beside track 10
     autopilot();

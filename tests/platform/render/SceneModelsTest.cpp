@@ -121,6 +121,66 @@ TEST_F(SceneModelsTest, EveryModelOfTheRaceSceneLoadsAndHangsOnWhatMovesIt) {
     EXPECT_NEAR(size.y, 2 * bike->bikeWheels.setting.Radius, 0.05f) << "the wheel model is the wheel's size";
 }
 
+namespace {
+
+/// The world box round everything `f` draws (each model's box, its corners carried to the world).
+Bounds drawnBox(const MeshFilter& f, ModelLibrary& library) {
+    std::vector<ModelDraw> draws;
+    ModelInstances::collect(f, library, draws);
+    Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const ModelDraw& d : draws)
+        for (int k = 0; k < 8; ++k) {
+            const Vector3 c{k & 1 ? d.model->boundsMax.x : d.model->boundsMin.x, k & 2 ? d.model->boundsMax.y : d.model->boundsMin.y,
+                            k & 4 ? d.model->boundsMax.z : d.model->boundsMin.z};
+            const Vector3 w = d.world.MultiplyPoint(c);
+            lo = Vector3::Min(lo, w);
+            hi = Vector3::Max(hi, w);
+        }
+    return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+bool touch(const Bounds& a, const Bounds& b, float gap) {
+    return std::fabs(a.center.x - b.center.x) <= a.extents.x + b.extents.x + gap &&
+           std::fabs(a.center.y - b.center.y) <= a.extents.y + b.extents.y + gap &&
+           std::fabs(a.center.z - b.center.z) <= a.extents.z + b.extents.z + gap;
+}
+
+}  // namespace
+
+// The gun of an armed race is drawn on the bike, touching its frame, and clear of the rider's helmet (it
+// hung in the air above the rider's head, where only its shots start).
+TEST_F(SceneModelsTest, TheBikesGunIsDrawnOnItsHandlebars) {
+    GameConstants::activeMode = 1;
+    GameConstants::activeLevel = 1;
+    ASSERT_TRUE(engine.loadSceneNow(GamePlayScene::name));
+    engine.step(1.0 / 60);
+    GamePlayManager* gpm = Object::FindObjectOfType<GamePlayManager>();
+    ASSERT_TRUE(gpm && gpm->player);
+    ModelLibrary library;
+    const MeshFilter *gun = nullptr, *frame = nullptr, *head = nullptr;
+    for (MeshFilter* f : gpm->player->GetComponentsInChildren<MeshFilter>()) {
+        if (f->model == "gun-bike") gun = f;
+        std::vector<ModelDraw> draws;
+        ModelInstances::collect(*f, library, draws);
+        for (const ModelDraw& d : draws) {
+            if (d.model->name.ends_with("#Frame")) frame = f;
+            if (d.model->name.ends_with("#Head")) head = f;
+        }
+    }
+    ASSERT_TRUE(gun && frame && head);
+    const Bounds g = drawnBox(*gun, library), b = drawnBox(*frame, library);
+    EXPECT_TRUE(touch(g, b, 0.05f)) << "gun at " << g.center.y << " m, frame top at " << b.max().y << " m";
+    // The helmet: the head's own model box round its bone, alone.
+    std::vector<ModelDraw> draws;
+    ModelInstances::collect(*head, library, draws);
+    for (const ModelDraw& d : draws)
+        if (d.model->name.ends_with("#Head")) {
+            const Vector3 c = d.world.MultiplyPoint((d.model->boundsMin + d.model->boundsMax) * 0.5f);
+            const Bounds helmet{c, (d.model->boundsMax - d.model->boundsMin) * 0.5f};
+            EXPECT_FALSE(touch(g, helmet, 0.0f)) << "the gun clears the rider's head";
+        }
+}
+
 // Every scene of the build list: each model a filter names loads, and each clip a source names has a sound.
 TEST_F(SceneModelsTest, EveryMenuAndRaceSceneHasItsModelsAndSounds) {
     ModelLibrary library;
