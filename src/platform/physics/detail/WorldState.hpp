@@ -19,9 +19,10 @@
 // `Transform::version()` up to the body), drag, gravity and the like. Then Bullet steps once with
 // exactly dt (`stepSimulation(dt, 0)`: one sub-step, no interpolation); the wheels run in the pre-tick
 // callback, before gravity and forces are integrated. Afterwards poses are written back to the transforms,
-// bodies that left the world are parked, joints that carried too much break, and the trigger and collision
-// pairs are collected from the contact manifolds (points with distance ≤ 0, so overlapping boxes do not fire
-// a step early) plus a sweep of fast bodies against triggers, so a thin finish line is never jumped over.
+// bodies that left the world are parked, joints that carried too much break, and the collision pairs are
+// collected from the contact manifolds (points with distance ≤ 0, so overlapping boxes do not fire a step
+// early), the trigger pairs from the overlaps their algorithms keep (shapes that overlap, not boxes), plus a
+// sweep of fast bodies against triggers, so a thin finish line is never jumped over.
 // Messages go out last, through the ContactTracker.
 //
 // Filtering. Broadphase groups keep static scenery from pairing with static scenery and triggers from pairing
