@@ -135,6 +135,12 @@ std::unique_ptr<DesktopRunner> openWindow(eng::Engine& engine, const CommandLine
     return window;
 }
 
+/// Without a window and without UI dumps nobody ever sees the scene: work that only changes its look is
+/// left out (the race itself runs exactly the same).
+void unwatchedUnlessShown(const CommandLine& cl, const DesktopRunner* window) {
+    eng::Application::unwatched = !window && cl.uiDumps.empty();
+}
+
 /// A race's frames go through the window: its events and frame time before each, the picture after.
 void inWindow(RaceRunner::Options& o, DesktopRunner* window) {
     if (!window) return;
@@ -159,6 +165,7 @@ int runRace(const CommandLine& cl) {
     configureServices(cl);
     quietLog(cl);
     std::unique_ptr<DesktopRunner> window = openWindow(engine, cl, "running the race headless instead");
+    unwatchedUnlessShown(cl, window.get());
     UiDumpSchedule dumps(engine, cl);
     RaceRunner::Options o{cl.mode, cl.level, cl.bike, cl.rider, cl.seed, cl.autopilot};
     o.record = !cl.record.empty();
@@ -198,6 +205,7 @@ int runReplay(const CommandLine& cl) {
     configureServices(cl);
     quietLog(cl);
     std::unique_ptr<DesktopRunner> window = openWindow(engine, cl, "playing the replay headless instead");
+    unwatchedUnlessShown(cl, window.get());
     RaceRecording::keepFinished = false;
     RaceRunner::Options o{rec.mode, rec.level, rec.bike, rec.rider, rec.seed, false};
     o.playerName = rec.playerName;
@@ -255,6 +263,7 @@ int runPlay(const CommandLine& cl) {
     configureServices(cl);
     eng::Debug::setEcho(true, cl.log ? eng::LogLevel::Info : eng::LogLevel::Warning);
     std::unique_ptr<DesktopRunner> window = openWindow(engine, cl, "playing the script headless instead");
+    unwatchedUnlessShown(cl, window.get());
     RaceRecording::keepFinished = false;  // a script's races are checks, not the player's to keep
     UiDumpSchedule dumps(engine, cl);
     PlayRunner::Options po{cl.seed, cl.clock};

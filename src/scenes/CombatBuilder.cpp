@@ -359,7 +359,9 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
             for (int w = 0; w < 4; ++w) {
                 GameObject& wheel = at(s, "Wheel " + std::to_string(w + 1), &shape,
                                        {w % 2 ? 0.85f : -0.85f, 0.35f, w < 2 ? 1.3f : -1.3f});
-                wheel.AddComponent<ConstantMotion>().rotation = {360, 0, 0};
+                ConstantMotion& turn = wheel.AddComponent<ConstantMotion>();
+                turn.rotation = {360, 0, 0};
+                turn.onlyLooks();
             }
             made.vehicles.push_back(&car);
         }

@@ -19,6 +19,7 @@
 #include "menus/DialogScript.hpp"
 #include "opponents/CarTuning.hpp"
 #include "opponents/Drovak_AICarController.hpp"
+#include "platform/core/Application.hpp"
 #include "platform/core/DataFile.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/kits/ConstantMotion.hpp"
@@ -145,7 +146,8 @@ private:
         camera = &cam.AddComponent<BikeCamera>();
         // The land and the road block the view (a hill or a bank between bike and camera pulls it in); the
         // bike, the rider, the cars and the race's trigger zones never do.
-        camera->lineOfSightMask = 1 << TrackBuilder::groundLayer;
+        // Nobody watching, nothing needs to keep the view clear: no layer blocks it, and no ray is cast.
+        camera->lineOfSightMask = eng::Application::unwatched ? 0 : 1 << TrackBuilder::groundLayer;
         Autopilot& pilot = manager.AddComponent<Autopilot>();
         pilot.tuning = AutopilotTuning::load();
         pilot.gpm = &gpm;
@@ -178,6 +180,8 @@ private:
         marks.AddComponent<MeshFilter>();
         marks.AddComponent<MeshRenderer>().material = "skidmarks";
         made.skidmarks = &marks.AddComponent<Skidmarks>();
+        // Nobody watching: no wheel is given a marker, and no strip is laid or meshed.
+        made.skidmarks->onlyLooks();
     }
 
     void tracks() {
@@ -250,7 +254,9 @@ private:
             // The roof beacon turns while the car races; the level set-up holds it at the start.
             GameObject& beacon = make(s, "Beacon", &car);
             beacon.transform().setLocalPosition({0, 1.2f, 0});
-            beacon.AddComponent<ConstantMotion>().rotation = {0, 180, 0};
+            ConstantMotion& turn = beacon.AddComponent<ConstantMotion>();
+            turn.rotation = {0, 180, 0};
+            turn.onlyLooks();
             BikeFactory::dress(beacon, "beacon");
             made.opponents.push_back(&car);
         }

@@ -221,7 +221,9 @@ void PropsBuilder::siren(const Place& p) {
     }
     // The searchlight on the mast keeps facing the start line.
     GameObject& spot = box("Searchlight", post, {0.3f, 0.3f, 0.5f}, {0, 2.6f, 0}, Color(0.9f, 0.9f, 0.8f));
-    spot.AddComponent<MyLookAt>().target = &p.objects.startPoint->transform();
+    MyLookAt& aim = spot.AddComponent<MyLookAt>();
+    aim.target = &p.objects.startPoint->transform();
+    aim.onlyLooks();
 }
 
 void PropsBuilder::markers(const Place& p) {
@@ -236,11 +238,12 @@ void PropsBuilder::markers(const Place& p) {
         pulse.minSize = c.minSize;
         pulse.maxSize = c.maxSize;
         pulse.speed = c.speed;
+        pulse.onlyLooks();
     }
     const float finish = p.data.finish.at.front();
     GameObject& flare = box("Finish Flare", all, {0.8f, 0.8f, 0.8f}, {}, Color(1.0f, 0.4f, 0.0f));
     flare.transform().SetPositionAndRotation(p.road.centre(finish) + Vector3{0, c.height + 2.0f, 0}, p.heading(finish));
-    flare.AddComponent<RotateFlareHolder>();
+    flare.AddComponent<RotateFlareHolder>().onlyLooks();
 }
 
 void PropsBuilder::skies(const Place& p) {
@@ -261,6 +264,7 @@ void PropsBuilder::skies(const Place& p) {
         RotateAround& circle = bird.AddComponent<RotateAround>();
         circle.target = &focus;
         circle.speedMod = b.speedMod;
+        circle.onlyLooks();
     }
     const auto& c = c_.clouds;
     GameObject& sky = make("Clouds", &p.root);
@@ -269,7 +273,9 @@ void PropsBuilder::skies(const Place& p) {
         GameObject& cloud = box("Cloud " + std::to_string(i + 1), sky, {24.0f, 4.0f, 12.0f}, {},
                                 Color(0.95f, 0.95f, 0.97f));
         cloud.transform().setPosition(p.road.point(cat, 60.0f * ((i % 2) ? 1.0f : -1.0f)) + Vector3{0, c.height, 0});
-        cloud.AddComponent<ObjectMove>().timeToReachTarget = c.drift;
+        ObjectMove& drift = cloud.AddComponent<ObjectMove>();
+        drift.timeToReachTarget = c.drift;
+        drift.onlyLooks();
     }
 }
 

@@ -15,6 +15,7 @@ extern char** environ;
 namespace eng {
 
 bool Application::headless = true;
+bool Application::unwatched = false;
 std::string Application::platform = "Desktop";
 std::string Application::browserOpener = "xdg-open";
 std::string Application::version = MUDSNOW_VERSION;

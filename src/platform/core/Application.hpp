@@ -20,6 +20,10 @@ public:
     static std::string browserOpener;
     /// True in runs without a window: nothing is drawn and no browser is started.
     static bool headless;
+    /// True in command-line runs that nobody watches (headless races, scripts and replays that dump no UI):
+    /// nothing of the scene's look is ever drawn, dumped or inspected, so work that only changes how the
+    /// scene looks may be left out (see Component::onlyLooks). Tests leave it off: they look at everything.
+    static bool unwatched;
     static std::string platform;
     static std::string version;
     static int targetFrameRate;

@@ -1,5 +1,6 @@
 #include "platform/core/Component.hpp"
 
+#include "platform/core/Application.hpp"
 #include "platform/core/Engine.hpp"
 
 namespace eng {
@@ -14,6 +15,12 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     refreshEnabled();
+}
+
+// A pass drops a component whose wants no longer hold its step, and a component switched on again is
+// listed anew only for the steps it wants: cleared here, the steps never come back.
+void Component::onlyLooks() {
+    if (Application::unwatched) wants_ &= ~kPassBits;
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy() && !destroyed_; }

@@ -43,6 +43,10 @@ public:
     /// or inactive: the only ways a collider can gain a component that hears trigger stays, or move to
     /// another body. An answer about who hears them worked out under the same number still holds.
     static std::uint64_t listenersGeneration() { return listenersGeneration_; }
+    /// Says that this component's per-step moments (FixedUpdate, Update, LateUpdate) change only how the
+    /// scene looks (a bird circling, a marker pulsing, skid-mark strips): in runs nobody watches
+    /// (Application::unwatched) the engine stops calling them. Its other moments still come.
+    void onlyLooks();
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Application.hpp"
 #include "platform/core/Debug.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/Time.hpp"
@@ -104,6 +105,32 @@ TEST_F(LifecycleTest, ComponentsSwitchedBackOnKeepTheirPlaceInTheFrame) {
     take();
     engine.step(1.0 / 60);
     EXPECT_EQ(take(), (V{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
+// A component that only changes the scene's look keeps every step while anyone may watch; in a run nobody
+// watches it is still created, switched and started, but gets no frame steps, not even once switched on again.
+TEST_F(LifecycleTest, LookOnlyComponentsLoseTheirStepsOnlyWhereNobodyWatches) {
+    for (bool unwatched : {false, true}) {
+        Application::unwatched = unwatched;
+        engine.registerScene("A", [](Scene& s) {
+            s.CreateGameObject("look").AddComponent<Probe>("l").onlyLooks();
+            s.CreateGameObject("game").AddComponent<Probe>("g");
+        });
+        ASSERT_TRUE(engine.loadSceneNow("A"));
+        take();
+        engine.step(1.0 / 60);
+        GameObject* look = GameObject::Find("look");
+        look->SetActive(false);
+        look->SetActive(true);
+        engine.step(1.0 / 60);
+        Application::unwatched = false;
+        if (unwatched)
+            EXPECT_EQ(take(), (V{"l.Start", "g.Start", "g.Update", "g.LateUpdate", "l.OnDisable", "l.OnEnable",
+                                 "g.Update", "g.LateUpdate"}));
+        else
+            EXPECT_EQ(take(), (V{"l.Start", "g.Start", "l.Update", "g.Update", "l.LateUpdate", "g.LateUpdate",
+                                 "l.OnDisable", "l.OnEnable", "l.Update", "g.Update", "l.LateUpdate", "g.LateUpdate"}));
+    }
 }
 
 TEST_F(LifecycleTest, DisabledComponentIsCreatedButNotStartedOrUpdated) {
