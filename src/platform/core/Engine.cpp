@@ -1,6 +1,7 @@
 #include "platform/core/Engine.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -200,6 +201,7 @@ void Engine::endOfFrame() {
 void Engine::scheduleCall(Component& owner, Component::Method method, float delay, float rate) {
     if (!std::isfinite(delay)) delay = 0;
     calls_.push_back({&owner, owner.lifeToken(), method, clock_.time + std::max(0.0f, delay), rate, ++callSeq_});
+    nextCallDue_ = std::min(nextCallDue_, calls_.back().due);
 }
 
 void Engine::cancelCalls(const Component& owner, const Component::Method* method) {
@@ -214,8 +216,10 @@ bool Engine::hasCalls(const Component& owner, const Component::Method* method) c
 }
 
 void Engine::runCalls() {
-    if (calls_.empty()) return;
     const double now = clock_.time;
+    // Most frames have nothing due: the calls wait for their time untouched. A call whose component has gone
+    // meanwhile waits too, harmlessly (it never runs and asks nothing), until the next frame that runs calls.
+    if (calls_.empty() || now < nextCallDue_) return;
     std::vector<std::size_t> due;
     for (std::size_t i = 0; i < calls_.size(); ++i)
         if (!calls_[i].cancelled && calls_[i].due <= now) due.push_back(i);
@@ -237,6 +241,8 @@ void Engine::runCalls() {
         }
     }
     std::erase_if(calls_, [](const Call& c) { return c.cancelled || c.life.expired(); });
+    nextCallDue_ = std::numeric_limits<double>::infinity();
+    for (const Call& c : calls_) nextCallDue_ = std::min(nextCallDue_, c.due);
 }
 
 // Routines ----------------------------------------------------------------------------------------

@@ -147,6 +147,7 @@ private:
     int pendingScene_ = -1;
     std::shared_ptr<AsyncOperation> pendingOp_;
     std::vector<Call> calls_;
+    double nextCallDue_ = 0;  // no call is due before this game time (a frame before it skips the calls)
     std::vector<RoutineEntry> routines_;
     std::uint64_t callSeq_ = 0;
     RoutineId routineSeq_ = 0;

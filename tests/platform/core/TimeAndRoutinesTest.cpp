@@ -56,6 +56,21 @@ TEST_F(TimeTest, EveryInvokeSchedulesOneMoreRun) {
     EXPECT_EQ(c->fired.size(), 2u);
 }
 
+// Frames skip the calls until the soonest is due: one scheduled sooner than every call waiting still runs on
+// its own time, and the later one on its.
+TEST_F(TimeTest, ACallDueSoonerThanThoseWaitingRunsOnItsTime) {
+    c->Invoke(&Clocked::Fire, 2.0f);
+    engine.run(0.5);
+    const float asked = Time::time();
+    c->Invoke(&Clocked::Fire, 0.2f);
+    engine.run(0.5);
+    ASSERT_EQ(c->fired.size(), 1u);
+    EXPECT_NEAR(c->fired[0] - asked, 0.2f, kFrame + 1e-3);
+    engine.run(1.5);
+    ASSERT_EQ(c->fired.size(), 2u);
+    EXPECT_NEAR(c->fired[1], asked - 0.5f + 2.0f, kFrame + 1e-3);
+}
+
 TEST_F(TimeTest, RepeatingCallKeepsItsRate) {
     c->InvokeRepeating(&Clocked::Tick, 0.0f, 0.25f);
     engine.run(10.0);
