@@ -61,8 +61,6 @@ namespace {
 fs::path scratch, content;
 bool initialized = false;
 
-std::string_view text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
-
 // Plain system calls: a file stream costs several more per input (and its buffer a copy).
 void writeFile(const fs::path& p, std::string_view bytes) {
     const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -314,7 +312,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::run(MUDSNOW_FUZZ_TARGET, text(data, size));
+    fuzz::run(MUDSNOW_FUZZ_TARGET, std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }
 #endif

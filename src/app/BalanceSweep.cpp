@@ -47,7 +47,7 @@ std::string clock(double seconds) {
     if (seconds < 0) return "--";
     // In tenths first, so that 59.97 s reads 1:00.0 and not 0:60.0.
     const long tenths = std::lround(seconds * 10);
-    char s[24];
+    char s[48];  // room for any long, however absurd the time
     std::snprintf(s, sizeof s, "%ld:%02ld.%ld", tenths / 600, tenths / 10 % 60, tenths % 10);
     return s;
 }

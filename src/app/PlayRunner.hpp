@@ -17,12 +17,12 @@ class PlayRunner {
 public:
     struct Options {
         std::uint64_t seed = 1;
-        std::optional<double> clock;  ///< the calendar's time at launch; the system clock when absent
+        std::optional<double> clock{};  ///< the calendar's time at launch; the system clock when absent
         /// The window's part of each frame (absent headless), as a race in the window has it: `pace` takes the
         /// window's events first (false: the window is closed or its time is up, and the script stops);
         /// `shown` puts the frame on the screen. The frames stay whole fixed steps either way.
-        std::function<bool(double& dt)> pace;
-        std::function<void()> shown;
+        std::function<bool(double& dt)> pace{};
+        std::function<void()> shown{};
     };
     using Say = std::function<void(const std::string&)>;
 

@@ -29,22 +29,22 @@ public:
         bool record = false;                  ///< keep the race as a replay in the result
         bool chart = false;                   ///< keep what a chart of the race needs in the result
         const ReplayFile* playback = nullptr; ///< play this recording's frames and inputs instead of riding
-        std::string camera;                   ///< "follow" or "orbit": watch from a spectator camera too
+        std::string camera{};                 ///< "follow" or "orbit": watch from a spectator camera too
         /// Called before each frame with the frames run so far (tests use it to act in the middle of a race).
-        std::function<void(long frame)> beforeFrame;
-        std::optional<float> skill;  ///< the autopilot's skill, when not the data's
+        std::function<void(long frame)> beforeFrame{};
+        std::optional<float> skill{};  ///< the autopilot's skill, when not the data's
         /// Ends the app after the race (false: the engine runs on, as for a player who races again).
         bool quitAfter = true;
         /// The window's part of each frame (absent headless). `pace` runs first: it takes the window's events
         /// and may set the frame's length (the real frame time); false ends the race there (the window was
         /// closed, the run's time is up). `shown` runs after the frame, to put it on the screen.
-        std::function<bool(double& dt)> pace;
-        std::function<void()> shown;
+        std::function<bool(double& dt)> pace{};
+        std::function<void()> shown{};
         /// Watching a replay in the window: how many of the upcoming recorded frames (their game-time
         /// steps, next first) to step for the real time `pace` gave; 0 while paused, when `redraw` shows the
         /// same picture again. Absent: one recorded frame per picture.
-        std::function<std::size_t(double realSeconds, std::span<const double> upcoming)> playbackPace;
-        std::function<void()> redraw;
+        std::function<std::size_t(double realSeconds, std::span<const double> upcoming)> playbackPace{};
+        std::function<void()> redraw{};
     };
     struct Standing {
         int place = 0;

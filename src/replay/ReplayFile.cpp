@@ -175,7 +175,7 @@ void encodeFrames(const std::vector<double>& frames, ReplayWriter& w) {
     w.varint(runs.size());
     std::int64_t prev = 0;
     for (auto [n, f] : runs) {
-        const std::uint64_t counted = n > 1 ? kCounted : 0;
+        const std::uint64_t counted = n > 1 ? std::uint64_t{kCounted} : std::uint64_t{0};
         std::int64_t grains = 0;
         if (onGrain(f, grains)) {
             w.varint(zigzag(grains - prev) << 2 | counted);

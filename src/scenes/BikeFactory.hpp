@@ -35,9 +35,9 @@ struct BikeBuildOptions {
     ControlMode controlMode = ControlMode::touch;  ///< on-screen controls (and the autopilot) by default
     /// The bike's model file (data/models/), its nodes hung on the body, the fork and the wheels; empty:
     /// "bikeNN" after the bike's number.
-    std::string model;
+    std::string model{};
     /// A rider model hung on the rig's limbs; empty: none (the race dresses the rider in its outfits).
-    std::string riderModel;
+    std::string riderModel{};
 };
 
 class BikeFactory {

@@ -160,7 +160,9 @@ TEST_F(BadInputTest, EveryDataFileGivesTheMessageAndStatusOneForEveryKindOfBadVa
             std::string shown = std::string(file).starts_with("resources/") ? fs::path(file).replace_extension().string() : file;
             EXPECT_NE(r.err.find("mudsnow: bad data: data/" + shown), std::string::npos) << r.err;
             EXPECT_NE(r.err.find(kind.expected), std::string::npos) << r.err;
-            if (!field.empty()) EXPECT_NE(r.err.find(field), std::string::npos) << r.err;
+            if (!field.empty()) {
+                EXPECT_NE(r.err.find(field), std::string::npos) << r.err;
+            }
         }
     }
 }

@@ -110,9 +110,15 @@ TEST_P(BalanceTest, TheFirstBikeWinsEarlyAndLosesLateAndTheBestBikeWinsEverythin
     for (const BalanceSweep::Outcome& o : outcomes) {
         SCOPED_TRACE("level " + std::to_string(o.race.level) + ", bike " + std::to_string(o.race.bike));
         ASSERT_TRUE(o.decided);
-        if (o.race.bike == 10) EXPECT_TRUE(o.won);
-        if (o.race.bike == 1 && (o.race.level == 1 || o.race.level == 8)) EXPECT_TRUE(o.won);
-        if (o.race.bike == 1 && o.race.level == 16) EXPECT_FALSE(o.won);
+        if (o.race.bike == 10) {
+            EXPECT_TRUE(o.won);
+        }
+        if (o.race.bike == 1 && (o.race.level == 1 || o.race.level == 8)) {
+            EXPECT_TRUE(o.won);
+        }
+        if (o.race.bike == 1 && o.race.level == 16) {
+            EXPECT_FALSE(o.won);
+        }
         // The dearest bike ridden well is clearly faster than the first one ridden as most players do.
         for (const BalanceSweep::Outcome& first : outcomes)
             if (o.race.bike == 10 && first.race.bike == 1 && first.race.level == o.race.level && first.playerSeconds > 0) {

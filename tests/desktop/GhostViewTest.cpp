@@ -87,8 +87,11 @@ TEST_F(DesktopTest, TheGhostIsDrawnSeeThroughAndTheHudShowsTheGapAtACheckpoint) 
 
     // The player reads the race's objective and the first hint away, as anyone would in the first seconds;
     // then the gap, with its sign and value, stands on the HUD.
-    for (const char* button : {"Objective Dialog/Dialog Box/OK", "Got It"})
-        if (eng::UiDriver::isShown(button)) EXPECT_TRUE(eng::UiDriver::press(button)) << button;
+    for (const char* button : {"Objective Dialog/Dialog Box/OK", "Got It"}) {
+        if (eng::UiDriver::isShown(button)) {
+            EXPECT_TRUE(eng::UiDriver::press(button)) << button;
+        }
+    }
     auto* gap = eng::Object::FindObjectOfType<GhostGap>();
     ASSERT_TRUE(gap && gap->text);
     ASSERT_FALSE(gap->gaps.empty()) << "no checkpoint passed by " << firstCheckpoint + 0.5 << " s";

@@ -75,7 +75,9 @@ TEST_F(DesktopTest, ASlidingBikeLeavesSkidMarksOnScreen) {
         marked /= seen;
         bare /= seen;
         EXPECT_LT(marked, bare - 8) << "the marks show on the ground";
-        if (c.mode == 2) EXPECT_GT(marked, 110) << "snow ruts are grey-white, not black";
+        if (c.mode == 2) {
+            EXPECT_GT(marked, 110) << "snow ruts are grey-white, not black";
+        }
     }
 }
 

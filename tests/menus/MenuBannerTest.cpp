@@ -21,9 +21,11 @@ TEST_F(MenuBannerTest, TheBannerCoversNoButtonOfAnyMenu) {
             for (const auto& p : eng::AdOverlay::parts(eng::SdkRuntime::get(), w, h)) {
                 if (p.kind != eng::AdOverlay::Part::Kind::Banner) continue;
                 ++banners;
-                for (const auto& wd : eng::UiLayout::get().widgets(w, h))
-                    if (wd.interactable())
+                for (const auto& wd : eng::UiLayout::get().widgets(w, h)) {
+                    if (wd.interactable()) {
                         EXPECT_FALSE(p.rect.Overlaps(wd.rect)) << "the banner lies on " << wd.object->path();
+                    }
+                }
             }
             EXPECT_EQ(banners, 1);
         }

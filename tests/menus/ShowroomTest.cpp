@@ -109,7 +109,9 @@ TEST_P(ShowroomTest, BuyingAtThePriceAndOneCoinShort) {
             EXPECT_EQ(text("Top Bar/Coins"), eng::Format::grouped(coins - price));
             // The price label after a purchase, then on an unlocked entry, then on the next locked one.
             EXPECT_EQ(shown("Price"), !room().labelHiddenAfterPurchase);
-            if (!room().labelHiddenAfterPurchase) EXPECT_EQ(text("Price"), "Unlocked");
+            if (!room().labelHiddenAfterPurchase) {
+                EXPECT_EQ(text("Price"), "Unlocked");
+            }
             press("Purchase Panel/OK");
             EXPECT_FALSE(shown("Purchase Panel"));
             // Back to entry 1 over unlocked entries only (Next wraps from 10).

@@ -161,7 +161,9 @@ TEST_F(DailyRewardHookTest, DaysPayCoinsOrBikes) {
         EXPECT_EQ(stored(GameConstants::currency), c.coinsAfter);
         EXPECT_EQ(stored(GameConstants::car2, 0), c.unlocked && std::string(c.unlocked) == "car2");
         EXPECT_EQ(stored(GameConstants::car5, 0), c.unlocked && std::string(c.unlocked) == "car5");
-        if (!c.unlocked) EXPECT_EQ(text("Cash"), std::to_string(c.coinsAfter)) << "plain digits, no grouping";
+        if (!c.unlocked) {
+            EXPECT_EQ(text("Cash"), std::to_string(c.coinsAfter)) << "plain digits, no grouping";
+        }
         EXPECT_EQ(stored(eng::DailyRewards::dayKey), c.day);
     }
 }

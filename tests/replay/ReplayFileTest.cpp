@@ -82,7 +82,9 @@ TEST(ReplayFileTest, EverythingComesBackExactly) {
         EXPECT_EQ(g.inputs[i].shift, f.inputs[i].shift);
         EXPECT_EQ(g.inputs[i].touch, f.inputs[i].touch);
         EXPECT_EQ(g.inputs[i].reset, f.inputs[i].reset);
-        if (f.inputs[i].reset) EXPECT_EQ(g.inputs[i].resetHeading, f.inputs[i].resetHeading);
+        if (f.inputs[i].reset) {
+            EXPECT_EQ(g.inputs[i].resetHeading, f.inputs[i].resetHeading);
+        }
     }
     EXPECT_EQ(g.outcome, ReplayFile::Outcome::Won);
     EXPECT_EQ(g.place, 1);
@@ -125,7 +127,9 @@ TEST(ReplayFileTest, ForeignDamagedAndTruncatedFilesAreRefusedWithTheReason) {
     for (std::size_t n = 0; n < good.size(); ++n) {
         std::string why = refusal(ReplayFile::decode(std::span(good).first(n)));
         ASSERT_FALSE(why.empty()) << "cut at " << n;
-        if (n >= 14) EXPECT_NE(why.find("truncated"), std::string::npos) << why;
+        if (n >= 14) {
+            EXPECT_NE(why.find("truncated"), std::string::npos) << why;
+        }
     }
     std::vector<std::uint8_t> longer = good;
     longer.push_back(0);

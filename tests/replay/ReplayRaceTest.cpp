@@ -88,9 +88,10 @@ TEST_F(ReplayRaceTest, WonLostAndResetRacesPlayBackToTheSameStandingsAndTimes) {
         ASSERT_TRUE(recorded.decided);
         EXPECT_EQ(recorded.won, c.won);
         ASSERT_TRUE(recorded.replay);
-        if (c.resetAt >= 0)
+        if (c.resetAt >= 0) {
             EXPECT_TRUE(std::any_of(recorded.replay->inputs.begin(), recorded.replay->inputs.end(),
                                     [](const BikeInputs& in) { return in.reset; }));
+        }
         const ReplayFile file = throughBytes(*recorded.replay);
         EXPECT_FALSE(file.incompatibility(MUDSNOW_VERSION, file.dataFingerprint));
         RaceRunner::Result played = play(file);

@@ -125,9 +125,10 @@ TEST_F(TrackPropsTest, ASpectatorCameraTrailsOrCirclesTheBike) {
         EXPECT_GT(Vector3::Dot(cam.forward(), (bike.position() - cam.position()).normalized()), 0.95f)
             << "it looks at the bike";
         EXPECT_GT(spectator.GetComponent<Camera>()->depth, gpm->mainCam->GetComponent<Camera>()->depth);
-        if (std::string(kind) == "follow")
+        if (std::string(kind) == "follow") {
             EXPECT_LT(Vector3::Dot(bike.forward(), (cam.position() - bike.position()).normalized()), 0.0f)
                 << "from behind";
+        }
     }
 }
 

@@ -21,7 +21,7 @@ public:
         Color ground, skyAmbient, groundAmbient, fogTint{1, 1, 1};
         /// Colour of the skid marks on this ground (alpha: their strongest cover); unset, the skid material's.
         bool hasSkid = false;
-        Color skid;
+        Color skid{};
     };
     struct Weather {
         float fogScale = 1, light = 1;

@@ -59,8 +59,6 @@ ImU32 rgba(Color c, float alpha = 1.0f) {
     return IM_COL32(ch(c.r), ch(c.g), ch(c.b), ch(c.a * alpha));
 }
 
-Color shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-
 ImVec2 v(float x, float y) { return {x, y}; }
 
 struct Gl {

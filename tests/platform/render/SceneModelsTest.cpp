@@ -199,9 +199,11 @@ TEST_F(SceneModelsTest, EveryMenuAndRaceSceneHasItsModelsAndSounds) {
         // renderer has something to draw, itself or under it (a glowing light draws itself).
         std::set<const Transform*> bones;  // a rigged body's limbs: its model is drawn at them
         for (MeshFilter* f : Object::FindObjectsOfType<MeshFilter>(true)) bones.insert(f->bones.begin(), f->bones.end());
-        for (Rigidbody* body : Object::FindObjectsOfType<Rigidbody>(true))
-            if (!bones.count(&body->transform()) && hasSolidCollider(body->gameObject()))
+        for (Rigidbody* body : Object::FindObjectsOfType<Rigidbody>(true)) {
+            if (!bones.count(&body->transform()) && hasSolidCollider(body->gameObject())) {
                 EXPECT_TRUE(drawsSomething(body->gameObject())) << body->gameObject().name << " would be a box";
+            }
+        }
         for (MeshRenderer* r : Object::FindObjectsOfType<MeshRenderer>(true))
             if (!r->GetComponent<MeshFilter>() && !drawsSomething(r->gameObject()) && !r->GetComponent<Light>())
                 ADD_FAILURE() << r->gameObject().name << " (" << r->material << ") has nothing to draw";
@@ -217,8 +219,11 @@ TEST_F(SceneModelsTest, EveryMenuAndRaceSceneHasItsModelsAndSounds) {
                 EXPECT_FALSE(draws.empty()) << f->model;
                 Object::Destroy(&copy);
             }
-        for (AudioSource* a : Object::FindObjectsOfType<AudioSource>(true))
-            if (a->clip) EXPECT_FALSE(ClipSynth::make(a->clip->name).empty()) << a->clip->name << " on " << a->gameObject().name;
+        for (AudioSource* a : Object::FindObjectsOfType<AudioSource>(true)) {
+            if (a->clip) {
+                EXPECT_FALSE(ClipSynth::make(a->clip->name).empty()) << a->clip->name << " on " << a->gameObject().name;
+            }
+        }
     }
     for (int i = 0; i < TrackBuilder::kTrackCount; ++i) {
         TrackData t = TrackBuilder::load(i);

@@ -302,7 +302,7 @@ TEST_F(UiScreenshotTest, AfterAWonRaceTheLevelCompletePanelAndTheStandingsAreRea
     ASSERT_TRUE(gpu.ok()) << "no OpenGL 3.3 context: " << gpu.error();
     Engine engine;
     SdkRuntime::get().configure(SdkSettings::load());
-    RaceRunner runner(engine, {1, 1, 1, 1, 1, true});
+    RaceRunner runner(engine, {.mode = 1, .level = 1, .bike = 1, .rider = 1, .seed = 1, .autopilot = true});
     RaceRunner::Result r = runner.run([](const std::string&) {});
     ASSERT_TRUE(r.won);
     ASSERT_TRUE(UiDriver::isShown("Level Complete Panel"));
