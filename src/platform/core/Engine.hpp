@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.hpp"
@@ -164,13 +165,30 @@ private:
 
 namespace eng {
 
+namespace detail {
+/// Whether a component of this dynamic type is a T, remembered per type: a scene holds thousands of
+/// components, and a cast that misses walks the class tree each time. A slot taken by another type just
+/// asks the cast again.
+template <class T> bool isA(Component& c) {
+    struct Slot {
+        const std::type_info* type = nullptr;
+        bool is = false;
+    };
+    thread_local Slot slots[64];
+    const std::type_info* type = &typeid(c);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+    if (slot.type != type) slot = {type, dynamic_cast<T*>(&c) != nullptr};
+    return slot.is;
+}
+}  // namespace detail
+
 template <class T> std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
     for (Scene* s : Engine::current().loadedScenes())
         for (auto& o : s->objects()) {
             if (!o || o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
             for (auto& c : o->components())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (detail::isA<T>(*c)) out.push_back(dynamic_cast<T*>(c.get()));
         }
     return out;
 }

@@ -161,8 +161,6 @@ void Desktop::render() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     stats_ = renderer_->draw(engine_, w, h);
     const double cpuWorld = threadCpuMs();
-    audio_->update();
-    const double cpuAudio = threadCpuMs();
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -173,7 +171,9 @@ void Desktop::render() {
     lastSubmit_ = msSince(t0);
     const double cpuEnd = threadCpuMs();
     lastSubmitCpu_ = cpuEnd - cpu0;
-    lastSplit_ = {cpuWorld - cpu0, cpuAudio - cpuWorld, cpuEnd - cpuAudio};
+    // Sound is not drawing: it is brought up to date after the submission, on its own clock.
+    audio_->update();
+    lastSplit_ = {cpuWorld - cpu0, threadCpuMs() - cpuEnd, cpuEnd - cpuWorld};
     rendered_ = true;
 }
 

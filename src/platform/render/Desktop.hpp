@@ -39,7 +39,8 @@ struct FrameTimes {
     double submitMs = 0;  ///< issuing the draw calls (world and layers), wall clock
     /// The CPU time this thread spent on it: the part above that is not waiting for the driver's threads.
     double submitCpuMs = 0;
-    double sceneCpuMs = 0, audioCpuMs = 0, layersCpuMs = 0;  ///< its parts: the 3D scene, sound, screen layers
+    double sceneCpuMs = 0, layersCpuMs = 0;  ///< its parts: the 3D scene, the screen layers
+    double audioCpuMs = 0;  ///< bringing the sound up to date after it (not part of the submission)
     double gpuWaitMs = 0; ///< waiting for the frame to be shown (the GPU, vsync)
     double totalMs = 0;
 };

@@ -137,3 +137,36 @@ TEST_F(SceneChangeTest, TemplateCopyIsCreatedInsideTheCallAndStartsBeforeItsFirs
 }
 
 }  // namespace
+
+namespace {
+
+// A family of component types for type queries: a query for the base finds the derived kinds too, and what
+// one query learnt of a type never answers another.
+struct Vehicle : Component {};
+struct Car : Vehicle {};
+struct Tram : Vehicle {};
+struct Sign : Component {};
+
+TEST(FindObjectsOfType, FindsEachTypeAndItsDerivedKindsWhateverWasAskedBefore) {
+    Engine engine;
+    engine.registerScene("Street", [](Scene& s) {
+        for (int i = 0; i < 3; ++i) {
+            auto& o = s.CreateGameObject("lot " + std::to_string(i));
+            o.AddComponent<Car>();
+            o.AddComponent<Sign>();
+        }
+        s.CreateGameObject("depot").AddComponent<Tram>();
+        s.CreateGameObject("bare").AddComponent<Vehicle>();
+    });
+    ASSERT_TRUE(engine.loadSceneNow("Street"));
+    // Twice over, in an order that asks of every type after another query has seen it.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Object::FindObjectsOfType<Car>().size(), 3u) << round;
+        EXPECT_EQ(Object::FindObjectsOfType<Vehicle>().size(), 5u) << round;
+        EXPECT_EQ(Object::FindObjectsOfType<Tram>().size(), 1u) << round;
+        EXPECT_EQ(Object::FindObjectsOfType<Sign>().size(), 3u) << round;
+        EXPECT_EQ(Object::FindObjectsOfType<Component>().size(), 13u) << round;  // with the 5 transforms
+    }
+}
+
+}  // namespace
