@@ -1,6 +1,7 @@
 #pragma once
 // Windowed runs for the desktop tests: SDL's offscreen driver draws through EGL with no X server, so these
 // run on any machine with Mesa. Each test gets a fresh data folder and a fresh engine.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +20,23 @@
 #include "platform/sdk/SdkRuntime.hpp"
 #include "platform/sdk/SdkSettings.hpp"
 #include "state/GameConstants.hpp"
+
+/// The frame as the window draws it: the world, then (if asked) the screen layers in the state they are
+/// promised.
+inline eng::Pixels drawnFrame(eng::Engine& engine, eng::Desktop& d, bool withLayers) {
+    const int w = d.window().width(), h = d.window().height();
+    d.renderer().draw(engine, w, h);
+    if (withLayers) {
+        glViewport(0, 0, w, h);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        d.layers().drawAll({w, h});
+        glDisable(GL_BLEND);
+    }
+    return d.capture();
+}
 
 class DesktopTest : public ::testing::Test {
 protected:

@@ -18,18 +18,7 @@
 namespace {
 
 eng::Pixels draw(eng::Engine& engine, eng::Desktop& d, bool withLayers = false) {
-    const int w = d.window().width(), h = d.window().height();
-    d.renderer().draw(engine, w, h);
-    if (withLayers) {
-        glViewport(0, 0, w, h);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        d.layers().drawAll({w, h});
-        glDisable(GL_BLEND);
-    }
-    return d.capture();
+    return drawnFrame(engine, d, withLayers);
 }
 
 struct Rgb {

@@ -15,22 +15,6 @@
 
 namespace {
 
-// The frame as the window draws it: the world, then the screen layers in the state they are promised.
-eng::Pixels frame(eng::Engine& engine, eng::Desktop& d, bool withLayers) {
-    const int w = d.window().width(), h = d.window().height();
-    d.renderer().draw(engine, w, h);
-    if (withLayers) {
-        glViewport(0, 0, w, h);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        d.layers().drawAll({w, h});
-        glDisable(GL_BLEND);
-    }
-    return d.capture();
-}
-
 // Pixels inside a rect that the UI changed against the bare world.
 int changed(const eng::Pixels& a, const eng::Pixels& b, const eng::Rect& r) {
     int n = 0;
@@ -55,8 +39,8 @@ TEST_F(DesktopTest, TheRaceHudIsDrawnOverTheWorld) {
     ASSERT_NE(std::find(names.begin(), names.end(), "ui"), names.end());
     ASSERT_NE(std::find(names.begin(), names.end(), "adverts"), names.end());
 
-    eng::Pixels world = frame(*race.engine, d, false);
-    eng::Pixels withUi = frame(*race.engine, d, true);
+    eng::Pixels world = drawnFrame(*race.engine, d, false);
+    eng::Pixels withUi = drawnFrame(*race.engine, d, true);
     const eng::UiLayout::Widget* pos = nullptr;
     const eng::UiLayout::Widget* unit = nullptr;
     for (const auto& w : eng::UiLayout::get().widgets(1280, 720)) {
@@ -104,22 +88,22 @@ TEST_F(DesktopTest, TheMinimapShowsTheCourseThePlayerAndTheOpponents) {
     ASSERT_TRUE(player);
     ASSERT_EQ(opponents.size(), 4u);
 
-    const eng::Pixels all = frame(*race.engine, d, true);
+    const eng::Pixels all = drawnFrame(*race.engine, d, true);
     auto without = [&](std::vector<eng::Component*> taken) {
         for (eng::Component* c : taken) c->setEnabled(false);
-        eng::Pixels p = frame(*race.engine, d, true);
+        eng::Pixels p = drawnFrame(*race.engine, d, true);
         for (eng::Component* c : taken) c->setEnabled(true);
         return p;
     };
     // The course alone: with every dot gone, only its line can differ.
     for (eng::Component* c : dots) c->setEnabled(false);
-    const eng::Pixels courseOnly = frame(*race.engine, d, true);
+    const eng::Pixels courseOnly = drawnFrame(*race.engine, d, true);
     EXPECT_GT(changed(courseOnly, without({shown}), area), 150) << "no course line on the map";
     for (eng::Component* c : dots) c->setEnabled(true);
     EXPECT_GT(changed(all, without({player}), area), 40) << "no player dot on the map";
     // At the start the player's dot, drawn last, may cover the cars' dots: they are looked for without it.
     player->setEnabled(false);
-    const eng::Pixels noPlayer = frame(*race.engine, d, true);
+    const eng::Pixels noPlayer = drawnFrame(*race.engine, d, true);
     EXPECT_GT(changed(noPlayer, without({opponents.begin(), opponents.end()}), area), 40) << "no opponent dots";
     player->setEnabled(true);
 }
