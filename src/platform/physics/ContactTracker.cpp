@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.hpp"
+#include "platform/core/Transform.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/Rigidbody.hpp"
 
@@ -211,8 +212,12 @@ void ContactTracker::send(const Pending& e) {
         }
     }
     // The pair stays where it is until every send is done, whatever the callbacks change; what they change
-    // may also change who hears stays.
-    ++epoch_;
+    // may also change who hears stays. A stay's handler that adds, switches or destroys a component or
+    // (de)activates an object moves the listener generation on, which the next stay follows; one that
+    // re-parents an object may hand a collider to another body, so that drops the answers too. Handlers
+    // of stays mostly aim and steer: their answers stand for the rest of the step.
+    const std::uint64_t hierarchy = Transform::hierarchyGeneration();
+    if (e.event != Event::Stay) ++epoch_;
     const Handle<Collider>& a = p.a;
     const Handle<Collider>& b = p.b;
     auto alive = [&] { return inWorld(a) && inWorld(b); };
@@ -222,6 +227,7 @@ void ContactTracker::send(const Pending& e) {
                                               : Call::TriggerExit;
         deliver(*a, *b, call, nullptr, alive);
         if (alive()) deliver(*b, *a, call, nullptr, alive);
+        if (Transform::hierarchyGeneration() != hierarchy) ++epoch_;
     } else {
         deliver(*a, *b, Call::CollisionEnter, &collisions_[e.collision], alive);
         if (alive()) deliver(*b, *a, Call::CollisionEnter, &collisions_[e.collision + 1], alive);

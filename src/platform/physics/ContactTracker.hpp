@@ -63,8 +63,8 @@ private:
     void send(const Pending& p);
     /// Whether a stay of `c` has anyone to reach. The answer is remembered from step to step, and so is a
     /// pair's finding that neither side has: either only turns when the components' listener generation
-    /// moves on (the answer also keeps the body it was worked out for). Callbacks may change anything, so
-    /// every answer is dropped after one.
+    /// moves on (the answer also keeps the body it was worked out for). Every answer is dropped after an
+    /// enter, exit or collision callback, and after a stay callback that re-parented anything.
     bool staysHeard(Collider& c);
     /// Starts a new epoch of answers when the components' listener generation moved on.
     void followListeners();
