@@ -157,26 +157,27 @@ void GridMeshShape::report(btTriangleCallback* callback, int t) const {
 
 // The test Bullet's triangle ray callback makes, to the same rounding, so a hit is the one its
 // processTriangle would report; the normal, plane and edge tolerance come ready from the build.
-inline void GridMeshShape::rayTriangle(btTriangleRaycastCallback& callback, int t) const {
+template <class Report>
+inline void GridMeshShape::rayTriangle(const btVector3& rayFrom, const btVector3& rayTo, unsigned flags,
+                                       btScalar& hitFraction, int t, Report& report) const {
     const Triangle& tr = triangles_[static_cast<std::size_t>(t)];
     const btVector3& n = tr.normal;
-    const btScalar from = n.dot(callback.m_from) - tr.plane, to = n.dot(callback.m_to) - tr.plane;
+    const btScalar from = n.dot(rayFrom) - tr.plane, to = n.dot(rayTo) - tr.plane;
     if (from * to >= btScalar(0)) return;  // both ends on one side of the plane
-    if ((callback.m_flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0 && from <= btScalar(0)) return;
+    if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0 && from <= btScalar(0)) return;
     const btScalar fraction = from / (from - to);
-    if (!(fraction < callback.m_hitFraction)) return;
+    if (!(fraction < hitFraction)) return;
     btVector3 point;
-    point.setInterpolate3(callback.m_from, callback.m_to, fraction);
+    point.setInterpolate3(rayFrom, rayTo, fraction);
     const btVector3 p0 = tr.corners[0] - point, p1 = tr.corners[1] - point;
     if (p0.cross(p1).dot(n) < tr.edgeTolerance) return;
     const btVector3 p2 = tr.corners[2] - point;
     if (p1.cross(p2).dot(n) < tr.edgeTolerance || p2.cross(p0).dot(n) < tr.edgeTolerance) return;
     btVector3 unit = n;
     unit.normalize();
-    // Seen from behind, the normal is turned to face the ray unless the callback asks for it as it is.
-    if ((callback.m_flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && from <= btScalar(0))
-        unit = -unit;
-    callback.m_hitFraction = callback.reportHit(unit, fraction, 0, t);
+    // Seen from behind, the normal is turned to face the ray unless the flags ask for it as it is.
+    if ((flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && from <= btScalar(0)) unit = -unit;
+    hitFraction = report(unit, fraction, t);
 }
 
 void GridMeshShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
@@ -224,9 +225,10 @@ void GridMeshShape::boxTriangles(const btVector3& aabbMin, const btVector3& aabb
         }
 }
 
-void GridMeshShape::processRay(btTriangleRaycastCallback& callback) const {
+template <class Report>
+void GridMeshShape::walkRay(const btVector3& a, const btVector3& b, unsigned flags, btScalar& hitFraction,
+                           Report& report) const {
     if (triangles_.empty()) return;
-    const btVector3 &a = callback.m_from, &b = callback.m_to;
     const btScalar pad = pad_;
     const btVector3 pad3(pad, pad, pad);
     btVector3 lo(std::min(a.x(), b.x()) - pad, std::min(a.y(), b.y()) - pad, std::min(a.z(), b.z()) - pad);
@@ -236,7 +238,7 @@ void GridMeshShape::processRay(btTriangleRaycastCallback& callback) const {
         const int x0 = cellX(lo.x()), x1 = cellX(hi.x()), z0 = cellZ(lo.z()), z1 = cellZ(hi.z());
         if ((x1 - x0 + 1) * (z1 - z0 + 1) <= kRayBoxCells) {
             if (boxesMeet(lo, hi, lo_, hi_))
-                boxTriangles(lo, hi, x0, x1, z0, z1, [&](int t) { rayTriangle(callback, t); });
+                boxTriangles(lo, hi, x0, x1, z0, z1, [&](int t) { rayTriangle(a, b, flags, hitFraction, t, report); });
             return;
         }
     }
@@ -288,8 +290,8 @@ void GridMeshShape::processRay(btTriangleRaycastCallback& callback) const {
     const btScalar slack = pad / std::max(d.length(), btScalar(1e-6f));
     btScalar enter = t0;
     while (true) {
-        // Every hit the callback still takes lies before its hit fraction, so in a cell already walked.
-        if (callback.m_hitFraction + slack < enter) break;
+        // Every hit still taken lies before the hit fraction, so in a cell already walked.
+        if (hitFraction + slack < enter) break;
         const btScalar leave = std::max(enter, std::min({nextX, nextZ, t1}));
         boxOf(enter, leave);
         const std::size_t c = static_cast<std::size_t>(iz) * cellsX_ + ix;
@@ -300,7 +302,7 @@ void GridMeshShape::processRay(btTriangleRaycastCallback& callback) const {
                 const Triangle& tr = triangles_[static_cast<std::size_t>(t)];
                 if (!boxesMeet(tr.lo, tr.hi, lo, hi)) continue;  // may still meet it further on
                 seen_[static_cast<std::size_t>(t)] = walk_;
-                rayTriangle(callback, t);
+                rayTriangle(a, b, flags, hitFraction, t, report);
             }
         }
         if (leave >= t1) break;
@@ -315,6 +317,26 @@ void GridMeshShape::processRay(btTriangleRaycastCallback& callback) const {
         }
         if (ix < 0 || ix >= cellsX_ || iz < 0 || iz >= cellsZ_) break;
     }
+}
+
+void GridMeshShape::processRay(btTriangleRaycastCallback& callback) const {
+    auto report = [&](const btVector3& normal, btScalar fraction, int t) {
+        return callback.reportHit(normal, fraction, 0, t);
+    };
+    walkRay(callback.m_from, callback.m_to, callback.m_flags, callback.m_hitFraction, report);
+}
+
+bool GridMeshShape::castRay(const btVector3& from, const btVector3& to, unsigned flags, btScalar& fraction,
+                            btVector3& normal, int& triangle) const {
+    bool hit = false;
+    auto report = [&](const btVector3& n, btScalar f, int t) {
+        hit = true;
+        normal = n;
+        triangle = t;
+        return f;
+    };
+    walkRay(from, to, flags, fraction, report);
+    return hit;
 }
 
 void GridMeshShape::getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const {

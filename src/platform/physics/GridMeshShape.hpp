@@ -31,6 +31,11 @@ public:
     /// called), and each hit nearer than the hit fraction goes to `reportHit`, whose answer becomes the new
     /// hit fraction. Not for concurrent use.
     void processRay(btTriangleRaycastCallback& callback) const;
+    /// The same walk without a callback: the nearest triangle the segment from `from` to `to` crosses before
+    /// `fraction`, tested with the arithmetic and `flags` (btTriangleRaycastCallback's) processRay uses. True
+    /// when one is crossed, with its `fraction`, its unit `normal` as processRay would report it and its index.
+    bool castRay(const btVector3& from, const btVector3& to, unsigned flags, btScalar& fraction, btVector3& normal,
+                 int& triangle) const;
 
     void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override;
     void calculateLocalInertia(btScalar mass, btVector3& inertia) const override;
@@ -56,8 +61,14 @@ private:
     int cellX(btScalar x) const;
     int cellZ(btScalar z) const;
     void report(btTriangleCallback* callback, int t) const;
-    /// The ray test of `callback` against triangle t.
-    void rayTriangle(btTriangleRaycastCallback& callback, int t) const;
+    /// The ray test of the segment from `from` to `to` against triangle t: a hit before `hitFraction` goes to
+    /// `report(unit normal, fraction, t)`, whose answer becomes the new hit fraction.
+    template <class Report>
+    void rayTriangle(const btVector3& from, const btVector3& to, unsigned flags, btScalar& hitFraction, int t,
+                     Report& report) const;
+    /// The walk of processRay and castRay: each triangle the segment may cross, once, nearest cells first.
+    template <class Report>
+    void walkRay(const btVector3& a, const btVector3& b, unsigned flags, btScalar& hitFraction, Report& report) const;
     /// The box query over cells x0..x1 by z0..z1, the cells of the box's corners: `visit(t)` for each
     /// triangle whose box meets it.
     template <class Visit>

@@ -258,7 +258,15 @@ TEST(GridMeshShapeTest, RaysHitEveryTriangleTheyCrossOnceAndFindTheNearestHitAsB
             shape.processRay(closest);
             RayRecorder reference = bulletsHits(v, strip.triangles, p, q, flags);
             ASSERT_EQ(closest.nearest, reference.nearest) << i << " flags " << flags;
+            // The walk without a callback (the wheels') finds the same triangle, fraction and normal.
+            btScalar fraction = 1;
+            btVector3 normal(0, 0, 0);
+            int triangle = -1;
+            ASSERT_EQ(shape.castRay(p, q, flags, fraction, normal, triangle), closest.nearestIndex >= 0) << i;
             if (closest.nearestIndex < 0) continue;
+            EXPECT_EQ(triangle, closest.nearestIndex) << i;
+            EXPECT_EQ(fraction, closest.nearest) << i;
+            EXPECT_EQ(normal, closest.nearestNormal) << i;
             RayRecorder same(p, q, false, flags);  // the reference's hit on the triangle ours chose
             btVector3 corners[3];
             for (int k = 0; k < 3; ++k) corners[k] = v[strip.triangles[3 * closest.nearestIndex + k]];

@@ -202,7 +202,26 @@ WheelSolver::Ground PhysicsWorld::Impl::castWheel(Vector3 from, Vector3 to, int 
         if (!TestAabbAgainstAabb2(lo, hi, gc.lo, gc.hi)) continue;
         const btCollisionObject* o = gc.object;
         if (gc.kind == GroundCandidate::Kind::Mesh) {
-            castOnMeshLocal(gc.toLocal(a), gc.toLocal(b), o, ray);
+            if (o->getUserIndex() < 0) {
+                castOnMeshLocal(gc.toLocal(a), gc.toLocal(b), o, ray);
+                continue;
+            }
+            // A piece of scenery holds one collider, which the filter takes or refuses for every triangle
+            // alike: asked once, and the mesh's nearest crossing recorded as the ray's own result would.
+            const int c = o->getUserIndex();
+            const ColliderSlot& slot = colliders[static_cast<std::size_t>(c)];
+            if (!f.accepts(*slot.c, slot.body)) continue;
+            auto* mesh = static_cast<const GridMeshShape*>(o->getCollisionShape());
+            btScalar fraction = ray.m_closestHitFraction;
+            btVector3 normal;
+            int triangle;
+            if (mesh->castRay(gc.toLocal(a), gc.toLocal(b), ray.m_flags, fraction, normal, triangle)) {
+                ray.collider = c;
+                ray.m_closestHitFraction = fraction;
+                ray.m_collisionObject = o;
+                ray.m_hitNormalWorld = o->getWorldTransform().getBasis() * normal;
+                ray.m_hitPointWorld.setInterpolate3(ray.m_rayFromWorld, ray.m_rayToWorld, fraction);
+            }
             continue;
         }
         if (gc.kind == GroundCandidate::Kind::Terrain) {
