@@ -6,7 +6,8 @@ namespace {
 
 bool groundBelow(eng::Vector3 p, float reach, int layers, float& y) {
     eng::RaycastHit hit;
-    if (!eng::Physics::Raycast(p + eng::Vector3::up() * reach, eng::Vector3::down(), hit, 2.0f * reach, layers))
+    // Cast every frame round much the same place: the scenery round the ray is kept from frame to frame.
+    if (!eng::Physics::RaycastNear(p + eng::Vector3::up() * reach, eng::Vector3::down(), hit, 2.0f * reach, layers))
         return false;
     y = hit.point.y;
     return true;

@@ -24,6 +24,10 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int 
     return active().Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
+bool Physics::RaycastNear(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
+    return active().RaycastNear(origin, direction, hit, maxDistance, layerMask);
+}
+
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                                             QueryTriggerInteraction triggers, const Rigidbody* ignore) {
     return active().RaycastAll(origin, direction, maxDistance, layerMask, triggers, ignore);

@@ -30,6 +30,12 @@ public:
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                         int layerMask = DefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+    /// Raycast for rays cast again and again round the same places (what follows the ground casts a few every
+    /// frame): the static scenery round a ray is kept for the next rays near it, and the world is not walked
+    /// again. The same nearest hit as Raycast; only between colliders hit at exactly the same distance may it
+    /// name the other one.
+    static bool RaycastNear(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                            int layerMask = DefaultRaycastLayers);
     /// Every hit along the ray, nearest first; none on the colliders of `ignore` (a ray cast from inside a
     /// body need not meet the body itself).
     static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,

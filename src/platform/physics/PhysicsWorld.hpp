@@ -42,6 +42,9 @@ public:
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
                  int layerMask = Physics::DefaultRaycastLayers,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore) const;
+    /// Raycast (triggers ignored) keeping the scenery round the ray for the next ray cast near it.
+    bool RaycastNear(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                     int layerMask = Physics::DefaultRaycastLayers) const;
     std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                                        int layerMask = Physics::DefaultRaycastLayers,
                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore,

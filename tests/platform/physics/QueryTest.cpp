@@ -205,6 +205,68 @@ TEST_F(PhysicsTest, RayFanFromABodyFollowsTheSceneryAndTheBodiesAroundIt) {
     EXPECT_EQ(cast(), (Names{"Cart", "North", ""}));
 }
 
+TEST_F(PhysicsTest, RayNearGivesRaycastsHitAsTheWorldAroundItChanges) {
+    // Two rays straight down, 2.6 m apart, from 40 m above the ground, cast again and again as they travel
+    // (what follows the ground casts them every frame). Between casts a step comes on the ground, moves, goes
+    // off the mask and is destroyed, a body drives under a ray, and the rays go far away and back: each cast
+    // must give what Raycast gives.
+    ground();
+    Rigidbody& cart = dynamicBox("Cart", {0, 0.5f, -40});
+    cart.setIsKinematic(true);
+    step();
+    const int mask = ~(1 << 8);
+    Vector3 at{0, 0, 0};
+    // What the rear and the front ray hit first.
+    auto cast = [&]() {
+        std::vector<std::string> first;
+        for (const Vector3 axle : {at - Vector3{0, 0, 1.3f}, at + Vector3{0, 0, 1.3f}}) {
+            const Vector3 from = axle + Vector3::up() * 40.0f;
+            RaycastHit near, once;
+            const bool metNear = Physics::RaycastNear(from, Vector3::down(), near, 80.0f, mask);
+            const bool met = Physics::Raycast(from, Vector3::down(), once, 80.0f, mask);
+            EXPECT_EQ(metNear, met);
+            if (!met || !metNear) {
+                first.push_back("");
+                continue;
+            }
+            EXPECT_EQ(near.collider, once.collider);
+            EXPECT_EQ(near.distance, once.distance);
+            EXPECT_EQ(near.point, once.point);
+            EXPECT_EQ(near.normal, once.normal);
+            first.push_back(near.gameObject->name);
+        }
+        return first;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(cast(), (Names{"Ground", "Ground"}));
+
+    // A step put on the ground under the front ray, then moved under the rear one; off the mask; gone.
+    BoxCollider& kerb = staticBox("Kerb", {0, 0.25f, 1.3f}, {2, 0.5f, 1});
+    step();
+    EXPECT_EQ(cast(), (Names{"Ground", "Kerb"}));
+    at = {0, 0, 0.5f};  // a little way along: the kept scenery still serves
+    kerb.transform().setPosition({0, 0.25f, -0.8f});
+    step();
+    EXPECT_EQ(cast(), (Names{"Kerb", "Ground"}));
+    kerb.gameObject().layer = 8;
+    EXPECT_EQ(cast(), (Names{"Ground", "Ground"}));
+    kerb.gameObject().layer = 0;
+    Object::Destroy(&kerb.gameObject());
+    step();
+    EXPECT_EQ(cast(), (Names{"Ground", "Ground"}));
+
+    // A body drives under the front ray.
+    cart.transform().setPosition({0, 0.5f, 1.8f});
+    step();
+    EXPECT_EQ(cast(), (Names{"Ground", "Cart"}));
+
+    // Off the ground's edge, then back.
+    at = {300, 0, 0};
+    EXPECT_EQ(cast(), (Names{"", ""}));
+    at = {0, 0, 0.5f};
+    EXPECT_EQ(cast(), (Names{"Ground", "Cart"}));
+}
+
 TEST_F(QueryTest, OverlapSphereFindsWhatTouchesIt) {
     auto names = [](const std::vector<Collider*>& cs) {
         std::vector<std::string> out;

@@ -153,8 +153,12 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     btVector3 a = bt(origin), b = bt(origin + dir * length);
     Impl::ClosestRay ray(*impl_, f, a, b);
     impl_->castAlong(a, b, ray);
+    return impl_->reportNearest(ray, length, hit);
+}
+
+bool PhysicsWorld::Impl::reportNearest(const ClosestRay& ray, float length, RaycastHit& hit) const {
     if (!ray.hasHit() || ray.collider < 0) return false;
-    const auto& s = impl_->colliders[static_cast<std::size_t>(ray.collider)];
+    const auto& s = colliders[static_cast<std::size_t>(ray.collider)];
     hit.point = ms(ray.m_hitPointWorld);
     hit.normal = ms(ray.m_hitNormalWorld.normalized());
     hit.distance = ray.m_closestHitFraction * length;
@@ -164,6 +168,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     hit.transform = s.c->body_ ? &s.c->body_->transform() : &s.c->transform();
     return true;
 }
+
 
 void PhysicsWorld::Impl::listHits(std::vector<EveryRayHit>& hits, Vector3 origin, Vector3 dir, float length,
                                   std::vector<RaycastHit>& out) const {
@@ -259,7 +264,12 @@ void PhysicsWorld::Impl::gatherFan(const btVector3& lo, const btVector3& hi, con
             broadphase, lo, hi, kPad, sceneryGeneration, [](const btCollisionObject* o) { return o; },
             byBroadphaseNumber);
     }
+    gatherKept(near, lo, hi, f);
+}
 
+void PhysicsWorld::Impl::gatherKept(const KeptScenery<const btCollisionObject*>& near, const btVector3& lo,
+                                    const btVector3& hi, const QueryFilter& f) {
+    fanObjects.clear();
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
     fanBodies.clear();
     for (const BodySlot& other : bodies) {
@@ -276,6 +286,55 @@ void PhysicsWorld::Impl::gatherFan(const btVector3& lo, const btVector3& hi, con
         fanObjects.push_back(piece);
     }
     fanObjects.insert(fanObjects.end(), body, fanBodies.cend());
+}
+
+// The nearest of each object's own answer is the nearest hit whatever order the objects are met in, so a list
+// of what stands round the ray serves as well as the broadphase's walk; only between hits at exactly the same
+// distance may the two pick different colliders. Each object's box is first tested as the walk tests it.
+bool PhysicsWorld::RaycastNear(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                               int layerMask) const {
+    if (layerMask == 0) return false;
+    Vector3 dir = direction.normalized();
+    if (!origin.isFinite() || !dir.isFinite() || dir == Vector3{} || std::isnan(maxDistance) || maxDistance <= 0.0f)
+        return false;
+    const float length = std::min(maxDistance, 1.0e6f);
+    const QueryFilter f{layerMask, false, -1};
+    const btVector3 a = bt(origin), b = bt(origin + dir * length);
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    Impl& w = *impl_;
+    Impl::KeptScenery<const btCollisionObject*>* near = nullptr;
+    for (auto& kept : w.nearScenery)
+        if (kept.covers(lo, hi, w.sceneryGeneration)) near = &kept;
+    if (!near) {
+        constexpr btScalar kPad = 10.0f;  // metres round the ray: a route's object gathers again every ten
+        near = &w.nearScenery[w.nearNext];
+        w.nearNext = (w.nearNext + 1) % w.nearScenery.size();
+        near->gather(
+            w.broadphase, lo, hi, kPad, w.sceneryGeneration, [](const btCollisionObject* o) { return o; },
+            byBroadphaseNumber);
+    }
+    w.gatherKept(*near, lo, hi, f);
+
+    const btVector3 d = (b - a).normalized();
+    btVector3 inverse;
+    unsigned signs[3];
+    for (int k = 0; k < 3; ++k) {
+        inverse[k] = d[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[k];
+        signs[k] = inverse[k] < 0.0;
+    }
+    const btScalar lambdaMax = d.dot(b - a);
+    Impl::ClosestRay ray(w, f, a, b);
+    for (const btCollisionObject* o : w.fanObjects) {
+        const btBroadphaseProxy* p = o->getBroadphaseHandle();
+        btVector3 bounds[2] = {p->m_aabbMin, p->m_aabbMax};
+        btScalar tmin = 1.0;
+        if (!btRayAabb2(a, inverse, signs, bounds, tmin, 0.0, lambdaMax)) continue;
+        Impl::castObject(a, b, o, ray);
+        if (ray.m_closestHitFraction == btScalar(0.0)) break;  // nothing can be nearer
+    }
+    return w.reportNearest(ray, length, hit);
 }
 
 std::vector<std::vector<RaycastHit>> PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions,

@@ -51,6 +51,7 @@
 #include <LinearMath/btQuickprof.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -522,6 +523,16 @@ struct PhysicsWorld::Impl {
     /// Into `fanObjects`, by broadphase number: every object whose broadphase box meets [lo, hi] and that the
     /// filter may accept, exactly as a broadphase query over the box would find them.
     void gatherFan(const btVector3& lo, const btVector3& hi, const QueryFilter& f);
+    /// The same from a kept list of scenery that covers [lo, hi], with the bodies looked at afresh.
+    void gatherKept(const KeptScenery<const btCollisionObject*>& near, const btVector3& lo, const btVector3& hi,
+                    const QueryFilter& f);
+    /// Static scenery round rays cast again and again round the same places (`RaycastNear`: what follows the
+    /// ground casts two a frame): a few lists, each serving any ray whose box lies inside its padded box, and
+    /// the one gathered again when none does.
+    std::array<KeptScenery<const btCollisionObject*>, 4> nearScenery;
+    std::size_t nearNext = 0;
+    /// The nearest hit a closest-hit ray found, as `Raycast` reports it.
+    bool reportNearest(const ClosestRay& ray, float length, RaycastHit& hit) const;
     /// The one narrow test of every ray: the ray from `from` to `to` against `o`, reported to `ray` as Bullet's
     /// own ray test reports it (a compound's child as the shape info's triangle index).
     static void castObject(const btVector3& from, const btVector3& to, const btCollisionObject* o,
