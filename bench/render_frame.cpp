@@ -2,7 +2,8 @@
 // waited for each frame), the same way `mudsnow race ... --profile-frames N` draws it: each iteration is
 // one whole profiled run of 300 frames on a fresh engine, at the render scale of the argument (percent of
 // the window the 3D scene is drawn at; 0: the default for this machine's driver). The counters are the
-// profile's figures per frame: fps, the render submission's wall time and its CPU time on this thread,
+// profile's figures per frame: fps, the render submission's wall time and its CPU time on this thread
+// (with its parts inside the driver's calls and ours),
 // the wait for the GPU (with llvmpipe: the rasteriser threads finishing), triangles and draw calls, and
 // the seconds from opening the window to the first frame shown.
 //
@@ -71,6 +72,8 @@ void BM_RaceFramesInAWindow(benchmark::State& state) {
         sum.fps += p.fps;
         sum.submitMs += p.submitMs;
         sum.submitCpuMs += p.submitCpuMs;
+        sum.submitDriverMs += p.submitDriverMs;
+        sum.submitOwnMs += p.submitOwnMs;
         sum.gpuWaitMs += p.gpuWaitMs;
         sum.gameMs += p.gameMs;
         sum.triangles += p.triangles;
@@ -83,6 +86,8 @@ void BM_RaceFramesInAWindow(benchmark::State& state) {
     state.counters["fps"] = sum.fps * k;
     state.counters["submitMs"] = sum.submitMs * k;
     state.counters["submitCpuMs"] = sum.submitCpuMs * k;
+    state.counters["submitDriverMs"] = sum.submitDriverMs * k;
+    state.counters["submitOwnMs"] = sum.submitOwnMs * k;
     state.counters["gpuWaitMs"] = sum.gpuWaitMs * k;
     state.counters["gameMs"] = sum.gameMs * k;
     state.counters["triangles"] = sum.triangles * k;

@@ -34,19 +34,29 @@ DesktopRunner::Options DesktopRunner::Options::from(const CommandLine& cl) {
 }
 
 std::string DesktopRunner::Profile::line() const {
-    char s[360];
+    char s[420];
     std::snprintf(s, sizeof s,
                   "profile: %d frames at %dx%d, %.1f fps average; per frame: game %.2f ms, render submission %.2f ms "
-                  "(CPU %.2f ms), GPU wait %.2f ms; %.0f triangles, %.0f draw calls; first frame %.2f s after start",
-                  frames, width, height, fps, gameMs, submitMs, submitCpuMs, gpuWaitMs, triangles, drawCalls,
-                  firstFrameSeconds);
+                  "(CPU %.2f ms: driver %.2f, own %.2f), GPU wait %.2f ms; %.0f triangles, %.0f draw calls; first "
+                  "frame %.2f s after start",
+                  frames, width, height, fps, gameMs, submitMs, submitCpuMs, submitDriverMs, submitOwnMs, gpuWaitMs,
+                  triangles, drawCalls, firstFrameSeconds);
     return s;
 }
 
 std::string DesktopRunner::Profile::json() const {
-    nlohmann::json j{{"frames", frames},     {"width", width},         {"height", height},
-                     {"fps", fps},           {"gameMs", gameMs},       {"submitMs", submitMs},   {"submitCpuMs", submitCpuMs},
-                     {"gpuWaitMs", gpuWaitMs}, {"triangles", triangles}, {"drawCalls", drawCalls},
+    nlohmann::json j{{"frames", frames},
+                     {"width", width},
+                     {"height", height},
+                     {"fps", fps},
+                     {"gameMs", gameMs},
+                     {"submitMs", submitMs},
+                     {"submitCpuMs", submitCpuMs},
+                     {"submitDriverMs", submitDriverMs},
+                     {"submitOwnMs", submitOwnMs},
+                     {"gpuWaitMs", gpuWaitMs},
+                     {"triangles", triangles},
+                     {"drawCalls", drawCalls},
                      {"firstFrameSeconds", firstFrameSeconds}};
     return j.dump();
 }
@@ -133,13 +143,23 @@ void DesktopRunner::shown() {
         sums_[2] += t.gpuWaitMs;
         sums_[3] += s.triangles;
         sums_[4] += s.drawCalls;
-        sums_[5] += t.submitCpuMs;
-        if (std::getenv("MUDSNOW_RENDER_TRACE"))
+        sums_[5] += t.submitCpu.cpuMs;
+        sums_[6] += t.submitCpu.driverMs;
+        sums_[7] += t.submitCpu.ownMs;
+        if (std::getenv("MUDSNOW_RENDER_TRACE")) {
+            // Each step's CPU time as driver+own.
+            auto split = [](const eng::CpuSplit& c) {
+                char b[48];
+                std::snprintf(b, sizeof b, "%.2f+%.2f", c.driverMs, c.ownMs);
+                return std::string(b);
+            };
             std::fprintf(stderr,
-                         "collect %.2f | CPU: shadow %.2f world %.2f effects %.2f scale %.2f; scene %.2f audio %.2f "
-                         "layers %.2f | submit %.2f (CPU %.2f) wait %.2f\n",
-                         s.collectMs, s.shadowMs, s.worldMs, s.effectsMs, s.scaleMs, t.sceneCpuMs, t.audioCpuMs,
-                         t.layersCpuMs, t.submitMs, t.submitCpuMs, t.gpuWaitMs);
+                         "CPU driver+own: collect %s shadow %s world %s effects %s scale %s layers %s | audio %.2f | "
+                         "submit %.2f (CPU %.2f: driver %.2f own %.2f) wait %.2f\n",
+                         split(s.collect).c_str(), split(s.shadow).c_str(), split(s.world).c_str(),
+                         split(s.effects).c_str(), split(s.scale).c_str(), split(t.layers).c_str(), t.audioCpuMs,
+                         t.submitMs, t.submitCpu.cpuMs, t.submitCpu.driverMs, t.submitCpu.ownMs, t.gpuWaitMs);
+        }
         if (++profiled_ >= options_.profileFrames) {
             const double wall = std::chrono::duration<double>(clock::now() - profileStart_).count();
             const double k = 1.0 / profiled_;
@@ -153,6 +173,8 @@ void DesktopRunner::shown() {
             profile_.triangles = sums_[3] * k;
             profile_.drawCalls = sums_[4] * k;
             profile_.submitCpuMs = sums_[5] * k;
+            profile_.submitDriverMs = sums_[6] * k;
+            profile_.submitOwnMs = sums_[7] * k;
             done_ = true;
         }
     }

@@ -36,6 +36,8 @@ public:
         int frames = 0, width = 0, height = 0;
         double fps = 0, gameMs = 0, submitMs = 0, gpuWaitMs = 0;
         double submitCpuMs = 0;  ///< this thread's CPU time within the submission (the rest waits on the driver)
+        /// Its parts: inside the driver's calls (a software driver's vertex and set-up work) and ours.
+        double submitDriverMs = 0, submitOwnMs = 0;
         double triangles = 0, drawCalls = 0;
         double firstFrameSeconds = -1;  ///< from the start of the program to the first frame shown
         std::string line() const;
@@ -79,7 +81,7 @@ private:
     bool started_ = false;
     bool shownFirst_ = false;
     int profiled_ = 0;
-    double sums_[6] = {0, 0, 0, 0, 0, 0};
+    double sums_[8] = {};
     std::chrono::steady_clock::time_point profileStart_;
     Profile profile_;
 };

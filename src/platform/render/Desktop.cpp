@@ -21,12 +21,6 @@ namespace {
 double msSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
-/// CPU time of the calling thread, ms.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 }  // namespace
 
 std::unique_ptr<Desktop> Desktop::open(Engine& engine, const Options& o, std::string& error) {
@@ -156,11 +150,11 @@ bool Desktop::pumpEvents() {
 
 void Desktop::render() {
     const auto t0 = std::chrono::steady_clock::now();
-    const double cpu0 = threadCpuMs();
+    DriverTime::Stretch stretch;
     const int w = window_->width(), h = window_->height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     stats_ = renderer_->draw(engine_, w, h);
-    const double cpuWorld = threadCpuMs();
+    lastScene_ = stretch.lap();
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -169,11 +163,10 @@ void Desktop::render() {
     layers_.drawAll({w, h});
     glDisable(GL_BLEND);
     lastSubmit_ = msSince(t0);
-    const double cpuEnd = threadCpuMs();
-    lastSubmitCpu_ = cpuEnd - cpu0;
+    lastLayers_ = stretch.lap();
     // Sound is not drawing: it is brought up to date after the submission, on its own clock.
     audio_->update();
-    lastSplit_ = {cpuWorld - cpu0, threadCpuMs() - cpuEnd, cpuEnd - cpuWorld};
+    lastAudio_ = stretch.lap().cpuMs;
     rendered_ = true;
 }
 
@@ -193,16 +186,20 @@ void Desktop::present() {
         }
     }
     const auto swap0 = std::chrono::steady_clock::now();
-    if (finish_) glFinish();
+    if (finish_) {
+        DriverTime::Scope driver;
+        glFinish();
+    }
     window_->swap();
     const double wait = msSince(swap0);
     const double total = msSince(frameStart_);
     times_.totalMs = total;
     times_.submitMs = rendered_ ? lastSubmit_ : 0;
-    times_.submitCpuMs = rendered_ ? lastSubmitCpu_ : 0;
-    times_.sceneCpuMs = rendered_ ? lastSplit_[0] : 0;
-    times_.audioCpuMs = rendered_ ? lastSplit_[1] : 0;
-    times_.layersCpuMs = rendered_ ? lastSplit_[2] : 0;
+    times_.scene = rendered_ ? lastScene_ : CpuSplit{};
+    times_.layers = rendered_ ? lastLayers_ : CpuSplit{};
+    times_.submitCpu = times_.scene;
+    times_.submitCpu += times_.layers;
+    times_.audioCpuMs = rendered_ ? lastAudio_ : 0;
     times_.gpuWaitMs = wait;
     times_.gameMs = std::max(0.0, total - times_.submitMs - wait - (swap0 - t0).count() / 1e6);
     rendered_ = false;

@@ -3,7 +3,6 @@
 /// the screen layers on top, device input into the engine, and the window keys (F11 fullscreen, F12
 /// screenshot into the data folder, F1 developer overlay). Window size, fullscreen and volume are kept in
 /// the preference store. Knows nothing of the game: the app decides what runs in it.
-#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -37,9 +36,11 @@ struct WindowPrefs {
 struct FrameTimes {
     double gameMs = 0;    ///< the engine's frame without drawing
     double submitMs = 0;  ///< issuing the draw calls (world and layers), wall clock
-    /// The CPU time this thread spent on it: the part above that is not waiting for the driver's threads.
-    double submitCpuMs = 0;
-    double sceneCpuMs = 0, layersCpuMs = 0;  ///< its parts: the 3D scene, the screen layers
+    /// The CPU time this thread spent on it (the part above that is not waiting for the driver's threads),
+    /// split into the time inside the driver's calls (where a software driver does the GPU's work on this
+    /// thread) and ours.
+    CpuSplit submitCpu;
+    CpuSplit scene, layers;  ///< its parts: the 3D scene, the screen layers
     double audioCpuMs = 0;  ///< bringing the sound up to date after it (not part of the submission)
     double gpuWaitMs = 0; ///< waiting for the frame to be shown (the GPU, vsync)
     double totalMs = 0;
@@ -107,8 +108,8 @@ private:
     bool rendered_ = false;
     std::optional<std::filesystem::path> pendingShot_;
     std::chrono::steady_clock::time_point frameStart_;
-    double lastSubmit_ = 0, lastSubmitCpu_ = 0;
-    std::array<double, 3> lastSplit_{};  // scene, audio, layers
+    double lastSubmit_ = 0, lastAudio_ = 0;
+    CpuSplit lastScene_, lastLayers_;
 };
 
 }  // namespace eng

@@ -14,6 +14,7 @@
 #include "platform/core/GameObject.hpp"
 #include "platform/core/Transform.hpp"
 #include "platform/render/Desktop.hpp"
+#include "platform/render/DriverTime.hpp"
 #include "platform/render/Renderer.hpp"
 #include "platform/render/Window.hpp"
 
@@ -127,8 +128,11 @@ void DevOverlay::draw(Engine& engine, const FrameTimes& times, const RenderStats
     ImGui::SetNextWindowSize({420, 520}, ImGuiCond_FirstUseEver);
     ImGui::Begin("Developer (F1)");
     ImGui::Text("frame %.2f ms (%.0f fps)", times.totalMs, times.totalMs > 0 ? 1000.0 / times.totalMs : 0.0);
-    ImGui::Text("game %.2f ms  render submission %.2f ms (CPU %.2f)  GPU wait %.2f ms", times.gameMs,
-                times.submitMs, times.submitCpuMs, times.gpuWaitMs);
+    ImGui::Text("game %.2f ms  render submission %.2f ms  GPU wait %.2f ms", times.gameMs, times.submitMs,
+                times.gpuWaitMs);
+    ImGui::Text("submission CPU %.2f ms: driver %.2f, own %.2f (scene %.2f, screen layers %.2f)",
+                times.submitCpu.cpuMs, times.submitCpu.driverMs, times.submitCpu.ownMs, times.scene.ownMs,
+                times.layers.ownMs);
     ImGui::Text("triangles %d  draw calls %d  objects %d  culled %d", stats.triangles, stats.drawCalls, stats.objects,
                 stats.culled);
     ImGui::Text("track point lines %d", linesDrawn_);
@@ -151,6 +155,8 @@ void DevOverlay::draw(Engine& engine, const FrameTimes& times, const RenderStats
     }
     ImGui::End();
     ImGui::Render();
+    // The backend is state set-up around its draws and uploads: all of it the driver's.
+    DriverTime::Scope driver;
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <set>
 #include <typeinfo>
 
@@ -33,6 +32,7 @@
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/physics/SphereCollider.hpp"
 #include "platform/physics/WheelCollider.hpp"
+#include "platform/render/DriverTime.hpp"
 #include "platform/render/ModelShape.hpp"
 #include "platform/render/Shaders.hpp"
 
@@ -49,12 +49,6 @@ struct Vertex {
     std::uint8_t c[4];
     float uv[2];
 };
-
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -105,6 +99,24 @@ void vertexLayout() {
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
 }
 
+/// Draws a range of the bound index list: where a software driver shades the vertices and bins the
+/// triangles, on this thread.
+void drawRange(std::uint32_t first, std::uint32_t count) {
+    DriverTime::Scope driver;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * 4));
+}
+
+void drawArrays(GLenum mode, GLsizei count) {
+    DriverTime::Scope driver;
+    glDrawArrays(mode, 0, count);
+}
+
+void clear(GLbitfield what) {
+    DriverTime::Scope driver;
+    glClear(what);
+}
+
 /// A vertex array with its buffers.
 struct Buffers {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -116,9 +128,12 @@ struct Buffers {
         }
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), usage);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), usage);
+        {
+            DriverTime::Scope driver;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), usage);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), usage);
+        }
         vertexLayout();
         glBindVertexArray(0);
     }
@@ -736,7 +751,7 @@ void Renderer::drawSky(const Frame& f) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    drawArrays(GL_TRIANGLES, 3);
     ++stats_.drawCalls;
     stats_.triangles += 1;
     glDepthMask(GL_TRUE);
@@ -749,8 +764,11 @@ void Renderer::shadowPass(Frame& f) {
     if (g.shadowSize != look_.shadowMapSize) {
         if (!g.shadowTex) glGenTextures(1, &g.shadowTex);
         glBindTexture(GL_TEXTURE_2D, g.shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, look_.shadowMapSize, look_.shadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        {
+            DriverTime::Scope driver;
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, look_.shadowMapSize, look_.shadowMapSize, 0,
+                         GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -781,7 +799,7 @@ void Renderer::shadowPass(Frame& f) {
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
     glViewport(0, 0, g.shadowSize, g.shadowSize);
     glEnable(GL_DEPTH_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    clear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(g.depth);
     glUniformMatrix4fv(g.at(g.depth, "uViewProj"), 1, GL_FALSE, f.shadowVP.data());
     GLint uModel = g.at(g.depth, "uModel");
@@ -801,8 +819,7 @@ void Renderer::shadowPass(Frame& f) {
         glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.data());
         glBindVertexArray(it.buffers->vao);
         auto draw = [&](const Batch& b) {
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.first) * 4));
+            drawRange(b.first, b.count);
             ++stats_.drawCalls;
             stats_.triangles += static_cast<int>(b.count / 3);
         };
@@ -892,8 +909,7 @@ void Renderer::worldPass(Frame& f) {
         int lookId = static_cast<int>(it.look);
         glUniform1i(uLook, lookId);
         auto draw = [&](const Batch& b) {
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.first) * 4));
+            drawRange(b.first, b.count);
             ++stats_.drawCalls;
             stats_.triangles += static_cast<int>(b.count / 3);
         };
@@ -964,8 +980,7 @@ void Renderer::seeThroughPass(const Frame& f) {
         glBindVertexArray(it.buffers->vao);
         auto draw = [&] {
             auto one = [&](const Batch& b) {
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
-                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.first) * 4));
+                drawRange(b.first, b.count);
                 ++stats_.drawCalls;
                 stats_.triangles += static_cast<int>(b.count / 3);
             };
@@ -1081,15 +1096,14 @@ void Renderer::effectsPass(Frame& f) {
     if (particleIndices > 0) {
         glUniform1i(g.at(g.world, "uLook"), 7);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(particleIndices), GL_UNSIGNED_INT, nullptr);
+        drawRange(0, particleIndices);
         ++stats_.drawCalls;
         stats_.triangles += static_cast<int>(particleIndices / 3);
     }
     if (idx.size() > particleIndices) {
         glUniform1i(g.at(g.world, "uLook"), 6);
         glBlendFunc(GL_ONE, GL_ONE);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size() - particleIndices), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(particleIndices) * 4));
+        drawRange(particleIndices, static_cast<std::uint32_t>(idx.size()) - particleIndices);
         ++stats_.drawCalls;
         stats_.triangles += static_cast<int>((idx.size() - particleIndices) / 3);
     }
@@ -1113,13 +1127,19 @@ bool Renderer::useSceneTarget(Frame& f) {
         // A texture, not a blit's source: a blit makes a software driver finish the scene before it returns,
         // while sampling it in a draw only queues the work behind the scene.
         glBindTexture(GL_TEXTURE_2D, g.sceneColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        {
+            DriverTime::Scope driver;
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindRenderbuffer(GL_RENDERBUFFER, g.sceneDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        {
+            DriverTime::Scope driver;
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        }
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.sceneColor, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.sceneDepth);
@@ -1142,6 +1162,7 @@ bool Renderer::useSceneTarget(Frame& f) {
 
 RenderStats Renderer::draw(Engine& engine, int width, int height, unsigned target) {
     const auto t0 = std::chrono::steady_clock::now();
+    DriverTime::Stretch stretch;
     stats_ = {};
     Frame f;
     f.width = std::max(1, width);
@@ -1149,7 +1170,6 @@ RenderStats Renderer::draw(Engine& engine, int width, int height, unsigned targe
     f.dt = engine.clock().deltaTime;
     f.time = static_cast<float>(engine.clock().time);
     collect(engine, f);
-    stats_.collectMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, f.width, f.height);
     glDisable(GL_CULL_FACE);
@@ -1157,8 +1177,9 @@ RenderStats Renderer::draw(Engine& engine, int width, int height, unsigned targe
     if (!f.camera) {
         // Nothing looks at the scene (a menu without a camera): a plain dark screen.
         glClearColor(0.08f, 0.09f, 0.1f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         view_ = {};
+        stats_.collect = stretch.lap();
         stats_.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         return stats_;
     }
@@ -1192,22 +1213,17 @@ RenderStats Renderer::draw(Engine& engine, int width, int height, unsigned targe
 
     glClearColor(f.fog.r, f.fog.g, f.fog.b, 1);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The passes' split is this thread's CPU time: a software driver's waits are not ours to cut.
-    double last = threadCpuMs();
-    auto mark = [&](double& into) {
-        const double now = threadCpuMs();
-        into = now - last;
-        last = now;
-    };
+    stats_.collect = stretch.lap();
     shadowPass(f);
-    mark(stats_.shadowMs);
+    stats_.shadow = stretch.lap();
     worldPass(f);
     drawSky(f);
     seeThroughPass(f);
-    mark(stats_.worldMs);
+    stats_.world = stretch.lap();
     effectsPass(f);
-    mark(stats_.effectsMs);
+    stats_.effects = stretch.lap();
     glBindVertexArray(0);
     if (scaled) {
         // Scaled up with a linear filter: soft rather than blocky.
@@ -1218,11 +1234,11 @@ RenderStats Renderer::draw(Engine& engine, int width, int height, unsigned targe
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, gpu_->sceneColor);
         glBindVertexArray(gpu_->emptyVao);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        drawArrays(GL_TRIANGLE_STRIP, 4);
         glBindVertexArray(0);
         ++stats_.drawCalls;
         stats_.triangles += 2;
-        mark(stats_.scaleMs);
+        stats_.scale = stretch.lap();
     }
 
     stats_.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/math/Color.hpp"
+#include "platform/render/DriverTime.hpp"
 #include "platform/render/Mat4.hpp"
 #include "platform/render/ModelLibrary.hpp"
 #include "platform/render/RenderLook.hpp"
@@ -28,10 +29,12 @@ struct RenderStats {
     int drawCalls = 0;
     int objects = 0;        ///< mesh renderers drawn (after culling)
     int culled = 0;         ///< pieces left out by the view volume
-    double submitMs = 0;    ///< CPU time spent issuing the frame
-    double collectMs = 0;  ///< wall time of collecting what the frame draws
-    /// This thread's CPU time in each pass (the driver does vertex work on the calling thread).
-    double shadowMs = 0, worldMs = 0, effectsMs = 0, scaleMs = 0;
+    double submitMs = 0;    ///< wall time spent issuing the frame
+    /// This thread's CPU time in each step, split into the driver's share and ours (a software driver does
+    /// the vertex work on the calling thread): collecting what the frame draws (with the uploads of what
+    /// changed) and clearing, the sun's shadow map, the world (with the sky and the see-through things), the
+    /// effects, the scale-up.
+    CpuSplit collect, shadow, world, effects, scale;
 };
 
 /// Where the active camera looked in the last frame (tests project points with it).

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/render/DriverTime.hpp"
+
 namespace eng {
 
 void Pixels::at(int x, int y, int& r, int& g, int& b) const {
@@ -22,7 +24,10 @@ Pixels Screenshot::read(int width, int height) {
     const std::size_t row = static_cast<std::size_t>(width) * 3;
     std::vector<std::uint8_t> raw(row * static_cast<std::size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+    {
+        DriverTime::Scope driver;
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+    }
     // GL's rows come from the bottom up.
     p.rgb.resize(raw.size());
     for (int y = 0; y < height; ++y)

@@ -30,6 +30,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Handle.hpp"
 #include "platform/core/Paths.hpp"
+#include "platform/render/DriverTime.hpp"
 #include "platform/kits/MinimapMarker.hpp"
 #include "platform/kits/MinimapTrack.hpp"
 #include "platform/media/Texture.hpp"
@@ -75,7 +76,10 @@ Gl upload(const unsigned char* rgbaBytes, int w, int h) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgbaBytes);
+    {
+        DriverTime::Scope driver;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgbaBytes);
+    }
     t.w = w;
     t.h = h;
     return t;
@@ -412,10 +416,13 @@ void UiRenderer::State::submit(UiLayerBuffers& layer) {
         // Fresh storage each time (the driver may still read the old one), sized with room to grow.
         if (vb > layer.vboBytes) layer.vboBytes = vb + vb / 2;
         if (ib > layer.eboBytes) layer.eboBytes = ib + ib / 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layer.vboBytes), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), layer.vertices.data());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(layer.eboBytes), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), layer.indices.data());
+        {
+            DriverTime::Scope driver;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layer.vboBytes), nullptr, GL_STREAM_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), layer.vertices.data());
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(layer.eboBytes), nullptr, GL_STREAM_DRAW);
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), layer.indices.data());
+        }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         ++layer.uploads;
     }
@@ -442,6 +449,7 @@ void UiRenderer::State::submit(UiLayerBuffers& layer) {
             glScissor(b.clip[0], b.clip[1], b.clip[2], b.clip[3]);
             std::copy(std::begin(b.clip), std::end(b.clip), scissor);
         }
+        DriverTime::Scope driver;
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.first) * sizeof(GLuint)));
     }

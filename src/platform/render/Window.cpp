@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/render/DriverTime.hpp"
+
 namespace eng {
 
 namespace {
@@ -56,7 +58,10 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Window::swap() { SDL_GL_SwapWindow(sdl(window_)); }
+void Window::swap() {
+    DriverTime::Scope driver;
+    SDL_GL_SwapWindow(sdl(window_));
+}
 
 int Window::width() const {
     int w = 0, h = 0;
