@@ -5,9 +5,11 @@ ms_library(ms_core     DIRS platform/core platform/math platform/ui platform/med
                        DEPS nlohmann_json::nlohmann_json Threads::Threads)
 ms_library(ms_prefs    DIRS platform/prefs DEPS ms_core SQLite::SQLite3)
 ms_library(ms_physics  DIRS platform/physics DEPS ms_core PkgConfig::BULLET)
-# The step's inner loops (wheel solver, ray walks, contact tests) gain from -O3's inlining and packing; the
-# floating-point rules are -O2's (no fast math, no fused multiply-add on the base x86-64), so races stay alike.
+# The physics step's inner loops (wheel solver, ray walks, contact tests) and the transforms it reads every
+# step gain from -O3's inlining and packing; the floating-point rules are -O2's (no fast math, no fused
+# multiply-add on the base x86-64), so races stay alike to the bit.
 target_compile_options(ms_physics PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O3>)
+target_compile_options(ms_core PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O3>)
 ms_library(ms_kits     DIRS platform/nav platform/kits DEPS ms_core ms_prefs)
 ms_library(ms_sdk      DIRS platform/sdk DEPS ms_core)
 # The only library that links libcurl: downloads of text and pictures (zlib checks a PNG's data first).
