@@ -5,9 +5,12 @@
 // then loaded by the game's own function. The only way out allowed is the loader's own error (DataError,
 // ModelError, a refusal with a message); anything else (a crash, another exception, a sanitizer report,
 // a hang) is a find.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <cstdint>
 #include <cstdio>
@@ -61,16 +64,63 @@ namespace {
 fs::path scratch, content;
 bool initialized = false;
 
-// Plain system calls: a file stream costs several more per input (and its buffer a copy).
-void writeFile(const fs::path& p, std::string_view bytes) {
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) std::abort();  // the private folder is ours: nothing an input does can make this fail
+// Plain system calls: a file stream costs several more per input (and its buffer a copy). The private
+// folder is ours: nothing an input does can make these fail.
+void writeAll(int fd, std::string_view bytes) {
+    if (fd < 0) std::abort();
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n <= 0) std::abort();
         done += static_cast<std::size_t>(n);
     }
+}
+
+void writeFile(const fs::path& p, std::string_view bytes) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    writeAll(fd, bytes);
     ::close(fd);
+}
+
+// Writes over the file's bytes in place, then cuts it to length: truncating first would give back every
+// page of a memory-backed file only to take new ones for the same bytes. `written` receives what the
+// file is once written.
+void overwriteFile(const fs::path& p, std::string_view bytes, struct stat& written) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    writeAll(fd, bytes);
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fstat(fd, &written) != 0) std::abort();
+    ::close(fd);
+}
+
+// The preference store's folder for the whole run (making and removing a folder per input cost a tenth of
+// each), held open so that emptying it is a read of its entries and a removal each.
+struct PrefsFolder {
+    fs::path file;
+    DIR* dir = nullptr;
+};
+
+PrefsFolder prefs;
+
+PrefsFolder& prefsFolder() {
+    if (!prefs.dir) {
+        const fs::path dir = scratch / "save";
+        prefs.file = dir / "prefs.db";
+        prefs.dir = ::opendir(dir.c_str());
+        if (!prefs.dir) std::abort();
+    }
+    return prefs;
+}
+
+// Removes what the last input left: everything but the file the input is written over and the lock file
+// (the store opens it anyway). Nothing here is a folder: the input is a file.
+void emptyPrefsFolder(PrefsFolder& f) {
+    ::rewinddir(f.dir);
+    while (const dirent* e = ::readdir(f.dir)) {
+        const char* name = e->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::strcmp(name, "prefs.db") == 0 ||
+            std::strcmp(name, "prefs.db.lock") == 0)
+            continue;
+        ::unlinkat(::dirfd(f.dir), name, 0);
+    }
 }
 
 // Puts the input in place of one shipped file, runs the loader, and accepts only its own error.
@@ -214,18 +264,12 @@ void fuzz::run(std::string_view target, std::string_view in) {
         PlayScript::parse(std::string(in), "fuzz.play", error);
     } else if (target == "prefs") {
         // The input is what the game finds in its preference file. The store moves a damaged one aside and
-        // starts a fresh file; the folder is emptied of what the last input left (one folder for the whole
-        // run: making and removing a folder per input cost a tenth of each).
-        const fs::path dir = scratch / "save";
-        // The lock file stays (the store opens it anyway), and so does the file the input is written over.
-        // Nothing here is a folder: the input is a file.
-        const fs::path file = dir / "prefs.db";
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path() != file && entry.path().filename() != "prefs.db.lock") fs::remove(entry.path(), ec);
-        writeFile(file, in);
+        // starts a fresh file.
+        PrefsFolder& folder = prefsFolder();
+        const fs::path& file = folder.file;
+        emptyPrefsFolder(folder);
         struct stat written {};
-        if (::stat(file.c_str(), &written) != 0) std::abort();
+        overwriteFile(file, in, written);
         const long long held = fuzz::sqliteMemoryInUse();
         {
             eng::PrefStore s(file);
@@ -299,6 +343,8 @@ void fuzz::initialize() {
 }
 
 void fuzz::finish() {
+    if (prefs.dir) ::closedir(prefs.dir);
+    prefs.dir = nullptr;
     std::error_code ec;
     if (!scratch.empty()) fs::remove_all(scratch, ec);
 }

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__has_feature)
@@ -41,47 +42,115 @@ extern "C" void __libc_free(void*);
 
 namespace {
 
-// [head: size, then guard][the caller's bytes][tail guard]. The head keeps the allocator's 16-byte
-// alignment for the caller's bytes.
+// [head: size and class, then guard][the caller's bytes][tail guard, to the end of the block]. The head
+// keeps the allocator's 16-byte alignment for the caller's bytes.
 constexpr std::size_t kHead = 16;
 constexpr std::size_t kTail = 16;
+
+// Blocks come in sizes of powers of two, and a freed block waits on its size's list for the next request
+// of that size: SQLite asks for the same few sizes over and over, and taking a block from a list is a pop
+// where glibc's allocator searched its bins. The guards cost one call of the sanitizer each way: a block
+// on a list is poisoned whole, and only the caller's bytes are unpoisoned while it is in use, so the guards
+// are whatever lies around them and need no calls of their own. Larger requests (rare: a big statement, a
+// long text) go to glibc each time, laid out the same way.
+constexpr int kMinShift = 5;   // 32 bytes: the head, a tail guard and a few bytes
+constexpr int kMaxShift = 16;  // 64 KB
+constexpr int kClasses = kMaxShift - kMinShift + 1;
+constexpr std::uint32_t kLarge = kClasses;
+
+struct Head {
+    std::size_t size;      // the caller's bytes
+    std::uint32_t cls;     // index into `freeLists`, or kLarge
+    std::uint32_t unused;  // the link while the block waits on a list lives in the caller's bytes
+};
+static_assert(sizeof(Head) == kHead);
+
+void* freeLists[kClasses] = {};
+std::atomic_flag listsBusy = ATOMIC_FLAG_INIT;
 
 // What SQLite holds now (its own count is switched off: it takes a lock and a size query per call).
 std::atomic<long long> inUse{0};
 bool installed = false;
 
-// The size lives in the poisoned head: read without the sanitizer's check, the only code that may.
+struct ListsLock {
+    ListsLock() {
+        while (listsBusy.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    ~ListsLock() { listsBusy.clear(std::memory_order_release); }
+    ListsLock(const ListsLock&) = delete;
+    ListsLock& operator=(const ListsLock&) = delete;
+};
+
+std::size_t classBytes(std::uint32_t cls) { return std::size_t{1} << (cls + kMinShift); }
+
+std::uint32_t classFor(std::size_t size) {
+    const std::size_t need = kHead + size + kTail;
+    std::uint32_t cls = 0;
+    while (cls < kClasses && classBytes(cls) < need) ++cls;
+    return cls;  // kLarge when no class holds it
+}
+
+// The head and the list links live in poisoned bytes: read and written without the sanitizer's check, by
+// these functions only.
 #if defined(__clang__) || defined(__GNUC__)
-__attribute__((no_sanitize("address")))
+#define MUDSNOW_UNCHECKED __attribute__((no_sanitize("address")))
+#else
+#define MUDSNOW_UNCHECKED
 #endif
-std::size_t sizeOf(const void* p) {
-    return *reinterpret_cast<const std::size_t*>(static_cast<const unsigned char*>(p) - kHead);
+
+MUDSNOW_UNCHECKED Head readHead(const void* p) {
+    return *reinterpret_cast<const Head*>(static_cast<const unsigned char*>(p) - kHead);
+}
+
+MUDSNOW_UNCHECKED void writeHead(unsigned char* block, std::size_t size, std::uint32_t cls) {
+    *reinterpret_cast<Head*>(block) = Head{size, cls, 0};
+}
+
+MUDSNOW_UNCHECKED void* popBlock(std::uint32_t cls) {
+    ListsLock lock;
+    void* block = freeLists[cls];
+    if (block) freeLists[cls] = *reinterpret_cast<void**>(static_cast<unsigned char*>(block) + kHead);
+    return block;
+}
+
+MUDSNOW_UNCHECKED void pushBlock(std::uint32_t cls, void* block) {
+    ListsLock lock;
+    *reinterpret_cast<void**>(static_cast<unsigned char*>(block) + kHead) = freeLists[cls];
+    freeLists[cls] = block;
 }
 
 void* heapMalloc(int n) {
     if (n <= 0) return nullptr;
     const std::size_t size = static_cast<std::size_t>(n);
-    auto* block = static_cast<unsigned char*>(__libc_malloc(kHead + size + kTail));
-    if (!block) return nullptr;
-    // The block may be one freed (and poisoned) earlier.
-    UNPOISON(block, kHead + size + kTail);
-    *reinterpret_cast<std::size_t*>(block) = size;
-    POISON(block, kHead);
-    POISON(block + kHead + size, kTail);
+    const std::uint32_t cls = classFor(size);
+    unsigned char* block = cls == kLarge ? nullptr : static_cast<unsigned char*>(popBlock(cls));
+    if (!block) {
+        const std::size_t bytes = cls == kLarge ? kHead + size + kTail : classBytes(cls);
+        block = static_cast<unsigned char*>(__libc_malloc(bytes));
+        if (!block) return nullptr;
+        // Fresh from glibc, possibly over bytes of a large block poisoned when it was freed.
+        POISON(block, bytes);
+    }
+    writeHead(block, size, cls);
+    UNPOISON(block + kHead, size);
     inUse.fetch_add(static_cast<long long>(size), std::memory_order_relaxed);
     return block + kHead;
 }
 
-int heapSize(void* p) { return p ? static_cast<int>(sizeOf(p)) : 0; }
+int heapSize(void* p) { return p ? static_cast<int>(readHead(p).size) : 0; }
 
 void heapFree(void* p) {
     if (!p) return;
     auto* block = static_cast<unsigned char*>(p) - kHead;
-    const std::size_t size = sizeOf(p);
-    inUse.fetch_sub(static_cast<long long>(size), std::memory_order_relaxed);
-    // Poisoned until glibc hands the block out again: a read of freed SQLite memory by our code is reported.
-    POISON(block, kHead + size + kTail);
-    __libc_free(block);
+    const Head head = readHead(p);
+    inUse.fetch_sub(static_cast<long long>(head.size), std::memory_order_relaxed);
+    // Poisoned until handed out again: a read of freed SQLite memory by our code is reported.
+    POISON(p, head.size);
+    if (head.cls == kLarge)
+        __libc_free(block);
+    else
+        pushBlock(head.cls, block);
 }
 
 void* heapRealloc(void* p, int n) {

@@ -97,24 +97,21 @@ std::string timestamp() {
     return buf;
 }
 
+bool present(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 // A free name next to `file` for a damaged copy; a counter keeps two damages in one second apart.
-fs::path asideName(const fs::path& file) {
-    fs::path base = file;
-    base += ".damaged-" + timestamp();
-    fs::path candidate = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(candidate, ec); ++n) {
-        candidate = base;
-        candidate += "-" + std::to_string(n);
-    }
+std::string asideName(const std::string& file) {
+    const std::string base = file + ".damaged-" + timestamp();
+    std::string candidate = base;
+    for (int n = 2; present(candidate); ++n) candidate = base + "-" + std::to_string(n);
     return candidate;
 }
 
-fs::path withSuffix(const fs::path& file, const char* suffix) {
-    fs::path p = file;
-    p += suffix;
-    return p;
-}
+// The names SQLite gives the files that belong to a database file.
+constexpr const char* kLogSuffixes[] = {"-wal", "-journal"};
 
 enum class Verdict { Fresh, Ready, Damaged, Unusable };
 
@@ -136,6 +133,8 @@ struct PrefStore::Impl {
     std::string memoryReason;
     // The lock that keeps a second running copy of the game off this file (see `lockFolder`).
     int lockFd = -1;
+    // The lock file opened but its lock was refused (another copy holds it): no folder to make.
+    bool lockRefused = false;
     // Which file we opened, to notice it being removed or replaced while the game runs.
     dev_t device = 0;
     ino_t inode = 0;
@@ -163,11 +162,11 @@ struct PrefStore::Impl {
 
     void open();
     bool lockFolder(std::string& error);
-    Inspection connect();
+    Inspection connect(bool empty);
     Inspection inspect();
     Inspection configure(Verdict found);
     Inspection load();
-    std::optional<fs::path> moveAside(std::string& error);
+    std::optional<std::string> moveAside(bool& cleared, std::string& error);
     void fallBackToMemory(const std::string& reason);
     bool writePending(std::string& error);
     bool rememberIdentity();
@@ -178,18 +177,26 @@ struct PrefStore::Impl {
 // by a fresh one; anything that stops us from writing (folder, permissions, a second damage) leaves the
 // run on an in-memory store with a single error line.
 void PrefStore::Impl::open() {
-    std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    if (ec) return fallBackToMemory("cannot create its folder: " + ec.message());
+    // The folder is made when its lock file cannot be made in it (the first start, or a folder removed):
+    // on every other start, the folder costs no look-up of its own.
     std::string lockError;
-    if (!lockFolder(lockError)) return fallBackToMemory(lockError);
+    if (!lockFolder(lockError)) {
+        if (lockRefused) return fallBackToMemory(lockError);
+        std::error_code ec;
+        if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+        if (ec) return fallBackToMemory("cannot create its folder: " + ec.message());
+        if (!lockFolder(lockError)) return fallBackToMemory(lockError);
+    }
+    // True once the damaged file and both its logs are out of the way: the place is empty, and only this
+    // process may fill it (the folder's lock), so there is nothing to inspect before making the fresh file.
+    bool cleared = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         // Anything in the file's place that is not a file (a folder, a socket) would refuse every open for
         // ever: it is set aside like a damaged file.
         struct stat st {};
-        Inspection found = ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
+        Inspection found = !cleared && ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
                                ? Inspection{Verdict::Damaged, "it is not a file"}
-                               : connect();
+                               : connect(cleared);
         if (found.verdict == Verdict::Ready && rememberIdentity()) return;
         if (found.verdict == Verdict::Ready) found = {Verdict::Unusable, "cannot find it after opening it"};
         closeDb();
@@ -197,10 +204,10 @@ void PrefStore::Impl::open() {
         if (found.verdict == Verdict::Unusable) return fallBackToMemory(found.reason);
         if (attempt > 0) break;
         std::string error;
-        auto aside = moveAside(error);
+        auto aside = moveAside(cleared, error);
         if (!aside) return fallBackToMemory("it is damaged (" + found.reason + ") and could not be moved aside: " + error);
-        Debug::LogError("prefs: " + file.string() + " is damaged (" + found.reason + "); moved it to " +
-                        aside->string() + " and started with empty preferences");
+        Debug::LogError("prefs: " + file.string() + " is damaged (" + found.reason + "); moved it to " + *aside +
+                        " and started with empty preferences");
     }
     fallBackToMemory("a fresh file could not be created in place of the damaged one");
 }
@@ -210,23 +217,28 @@ void PrefStore::Impl::open() {
 // for as long as it runs (the system drops it when the process ends, however it ends); a second copy
 // finds it taken and keeps its preferences in memory, saying so, rather than overwrite the first's.
 bool PrefStore::Impl::lockFolder(std::string& error) {
-    fs::path lockFile = withSuffix(file, ".lock");
+    const std::string lockFile = file.native() + ".lock";
     lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd < 0) {
-        error = "cannot create its lock file " + lockFile.string() + ": " + std::strerror(errno);
+        error = "cannot create its lock file " + lockFile + ": " + std::strerror(errno);
         return false;
     }
     if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) return true;
     const int why = errno;
     ::close(lockFd);
     lockFd = -1;
+    lockRefused = true;
     error = why == EWOULDBLOCK ? "another copy of the game is running on this data folder"
-                               : "cannot lock " + lockFile.string() + ": " + std::strerror(why);
+                               : "cannot lock " + lockFile + ": " + std::strerror(why);
     return false;
 }
 
-Inspection PrefStore::Impl::connect() {
-    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+// `empty`: nothing is in the file's place, so SQLite makes an empty file and it needs no inspection.
+Inspection PrefStore::Impl::connect(bool empty) {
+    // One thread at a time uses a store (it is no more thread-safe than its maps), so its connection needs
+    // no lock of its own around every call.
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) return {Verdict::Unusable, "cannot open it: " + sqliteError(db)};
     sqlite3_extended_result_codes(db, 1);
     // Another instance of the game may hold the write lock for the moment of its own save.
@@ -239,7 +251,7 @@ Inspection PrefStore::Impl::connect() {
         std::string error;
         if (!exec(db, "PRAGMA locking_mode = EXCLUSIVE", error)) return {Verdict::Unusable, error};
     }
-    Inspection found = inspect();
+    Inspection found = empty ? Inspection{Verdict::Fresh, ""} : inspect();
     if (found.verdict == Verdict::Damaged || found.verdict == Verdict::Unusable) return found;
     return configure(found.verdict);
 }
@@ -322,18 +334,19 @@ Inspection PrefStore::Impl::load() {
 }
 
 // The log and journal files belong to the damaged file: left in place, SQLite would replay them onto the
-// fresh one. They travel with it; the shared-memory index is only a cache and is removed.
-std::optional<fs::path> PrefStore::Impl::moveAside(std::string& error) {
-    fs::path aside = asideName(file);
-    std::error_code ec;
-    fs::rename(file, aside, ec);
-    if (ec) {
-        error = ec.message();
+// fresh one. They travel with it; the shared-memory index is only a cache and is removed. `cleared` tells
+// whether both logs are gone from the file's place (moved, or never there).
+std::optional<std::string> PrefStore::Impl::moveAside(bool& cleared, std::string& error) {
+    const std::string& path = file.native();
+    std::string aside = asideName(path);
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        error = std::strerror(errno);
         return std::nullopt;
     }
-    // Either may be absent (no rename then, and nothing to report).
-    for (const char* suffix : {"-wal", "-journal"}) fs::rename(withSuffix(file, suffix), withSuffix(aside, suffix), ec);
-    fs::remove(withSuffix(file, "-shm"), ec);
+    cleared = true;
+    for (const char* suffix : kLogSuffixes)
+        if (::rename((path + suffix).c_str(), (aside + suffix).c_str()) != 0 && errno != ENOENT) cleared = false;
+    ::unlink((path + "-shm").c_str());
     return aside;
 }
 

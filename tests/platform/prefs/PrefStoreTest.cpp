@@ -203,6 +203,44 @@ TEST_F(PrefStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
+// A write-ahead log left beside something that is set aside belongs to it: left in place, SQLite would
+// replay it onto the fresh file (here a table of someone else's, in a layout it would take as its own).
+TEST_F(PrefStoreTest, ALogLeftBesideWhatIsSetAsideGoesWithIt) {
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                           "CREATE TABLE junk(x); INSERT INTO junk VALUES(1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // The log as a killed writer leaves it: its commits not yet copied into the file.
+    fs::copy_file(dir / "prefs.db-wal", dir / "kept-wal");
+    sqlite3_close(writer);
+    fs::remove(db());
+    fs::create_directories(db() / "inside");
+    fs::rename(dir / "kept-wal", dir / "prefs.db-wal");
+    const auto logSize = fs::file_size(dir / "prefs.db-wal");
+    {
+        PrefStore s(db());
+        EXPECT_TRUE(s.isPersistent());
+        EXPECT_FALSE(s.HasKey("x"));
+        s.SetInt("after", 1);
+        EXPECT_TRUE(s.Save());
+    }
+    fs::path asideLog;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("prefs.db.damaged-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == "-wal")
+            asideLog = e.path();
+    }
+    ASSERT_FALSE(asideLog.empty()) << "the log must go along with what was set aside";
+    EXPECT_EQ(fs::file_size(asideLog), logSize);
+    PrefStore again(db());
+    EXPECT_EQ(again.GetInt("after"), 1);
+    EXPECT_EQ(countDamagedCopies(dir), 1) << "the fresh file must not look damaged";
+    EXPECT_EQ(Debug::count("prefs:"), 1u);
+}
+
 TEST_F(PrefStoreTest, SecondDamageInTheSameSecondGetsItsOwnName) {
     writeFile(db(), "garbage one");
     { PrefStore s(db()); }
