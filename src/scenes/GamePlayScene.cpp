@@ -58,6 +58,7 @@
 #include "scenes/BikeLayout.hpp"
 #include "scenes/CarFactory.hpp"
 #include "scenes/CombatBuilder.hpp"
+#include "scenes/ObjectiveIntro.hpp"
 #include "scenes/PropsBuilder.hpp"
 #include "scenes/GamePlayHud.hpp"
 #include "scenes/GamePlayPanels.hpp"
@@ -327,9 +328,10 @@ private:
         }
     }
 
-    /// The objective dialog over the race, up from the start until the player closes it: a canvas of its
-    /// own above the HUD and below the result panels, in the message strip. Closing it brings up the
-    /// tutorial in the same strip, so the two never stand over each other.
+    /// The objective dialog over the race: a canvas of its own above the HUD and below the result panels,
+    /// in the message strip. It opens as the race begins and closes on its own timer a few seconds later,
+    /// or earlier by its button; once it has gone the tutorial takes the same strip, so the two never
+    /// stand over each other.
     void objective() {
         GameObject& dialog = make(s, "Objective Dialog");
         dialog.AddComponent<Canvas>().sortingOrder = UiLook::kOverlayOrder + 1;
@@ -349,12 +351,13 @@ private:
         GameObject& ok = make(s, "OK", &card);
         ok.AddComponent<RectTransform>().Place({1, 0.5f}, {-20, 0}, {150, 64});
         UiLook::styleButton(s, ok, "OK", true);
-        GameObject* tutorial = made.gpm->tutorial1;
+        // Made after the dialog, so the dialog's start has written the level's objective when it opens it.
+        ObjectiveIntro& intro = make(s, "Objective Intro").AddComponent<ObjectiveIntro>();
+        intro.dialog = &d;
+        intro.next = made.gpm->tutorial1;
         Button& press = ok.AddComponent<Button>();
         press.onClick.push_back([&d] { d.hideObjBox(); });
-        press.onClick.push_back([tutorial] {
-            if (tutorial) tutorial->SetActive(true);
-        });
+        press.onClick.push_back([&intro] { intro.closed(); });
     }
 
     /// The race's own recording (kept when the window asks), and the ghost of the level's best run with

@@ -72,6 +72,7 @@ UiLook UiLook::read(const DataFile& file) {
     l.mapTrack = colour(c["mapTrack"]);
     l.mapPlayer = colour(c["mapPlayer"]);
     l.mapOpponent = colour(c["mapOpponent"]);
+    l.textEdge = colour(c["textEdge"]);
     l.spinnerArc = root.numberF("spinnerArc", 0.05, 1);
 
     l.edge = root.numberF("edge", 0, 200);
@@ -115,6 +116,7 @@ Text& UiLook::apply(Text& text, const Font& font) {
     text.fontSize = font.size;
     text.bold = font.bold;
     text.color = font.color;
+    text.shadowColor = get().textEdge;
     return text;
 }
 

@@ -37,6 +37,8 @@ public:
     eng::Color loading, lockBadge;
     /// The minimap: the course's line, the player's dot and the opponents' dots.
     eng::Color mapTrack, mapPlayer, mapOpponent;
+    /// The dark edge round the letters of every text, so they read on snow and on mud alike.
+    eng::Color textEdge{0, 0, 0, 0.8f};
     /// The share of the loading spinner's ring its turning arc takes.
     float spinnerArc = 0.3f;
 
@@ -83,7 +85,7 @@ public:
     static constexpr int kHudOrder = 0, kMapOrder = 1, kOverlayOrder = 5, kPanelOrder = 10, kStandingsOrder = 11,
                          kConfirmOrder = 12, kRateOrder = 14, kLoadingOrder = 20;
 
-    /// Sets a text's size, weight and colour.
+    /// Sets a text's size, weight, colour and the colour of its edge.
     static eng::Text& apply(eng::Text& text, const Font& font);
     /// A panel's card: the rounded dark plate every panel of every scene stands on.
     static eng::Image& styleCard(eng::Image& plate);

@@ -167,6 +167,36 @@ TEST_F(GamePlaySceneTest, PanelsWorkFromTheirButtons) {
     EXPECT_EQ(eng::SceneManager::activeSceneName(), "MainMenu");
 }
 
+// The objective comes up with the race and goes a few seconds after the start, by itself or by its
+// button; the first hint then takes its place once, and a hint put away stays away.
+TEST_F(GamePlaySceneTest, TheObjectiveOpensWithTheRaceAndGoesByItselfOrByItsButton) {
+    for (bool byButton : {false, true}) {
+        SCOPED_TRACE(byButton ? "closed by its button" : "left to its timer");
+        load(1, 1);
+        EXPECT_TRUE(eng::UiDriver::isShown("Objective Dialog"));
+        EXPECT_EQ(eng::UiDriver::text("Objective Dialog/Dialog Box/Objective"), "Destroy enemy ship roaming nearby you !!");
+        EXPECT_FALSE(gpm->mainCanvas->activeSelf());
+        EXPECT_FALSE(eng::UiDriver::isShown("Tutorial"));
+        if (byButton) {
+            seconds(1);
+            EXPECT_TRUE(eng::UiDriver::press("Objective Dialog/Dialog Box/OK"));
+        } else {
+            seconds(4.5);  // past the countdown: the race display is back, the objective still up
+            EXPECT_TRUE(gpm->mainCanvas->activeSelf());
+            EXPECT_TRUE(eng::UiDriver::isShown("Objective Dialog"));
+            EXPECT_FALSE(eng::UiDriver::isShown("Tutorial"));
+            seconds(0.3);
+        }
+        EXPECT_FALSE(eng::UiDriver::isShown("Objective Dialog"));
+        EXPECT_TRUE(eng::UiDriver::isShown("Tutorial"));
+        EXPECT_TRUE(eng::UiDriver::press("Got It"));
+        seconds(5);
+        EXPECT_FALSE(eng::UiDriver::isShown("Objective Dialog"));
+        EXPECT_FALSE(eng::UiDriver::isShown("Tutorial"));
+        EXPECT_TRUE(gpm->mainCanvas->activeSelf());
+    }
+}
+
 TEST_F(GamePlaySceneTest, TheLastLevelOffersNoRaceBeyondIt) {
     load(1, 16);
     GameConstants::isLevelComplete = true;

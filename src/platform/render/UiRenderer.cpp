@@ -196,7 +196,7 @@ struct UiRenderer::State {
     void image(const UiLayout::Widget& w, const Image& img, float alpha);
     void shape(const std::string& sprite, ImVec2 a, ImVec2 b, ImU32 col, float radius, const UiLayout::Widget& w);
     void text(const Rect& r, const std::string& s, int size, bool wantBold, TextAnchor align, bool wrap,
-              bool shadow, Color color, float scale, float alpha);
+              bool shadow, Color color, float scale, float alpha, Color edge = {0, 0, 0, 0.8f});
     void slider(const UiLayout::Widget& w);
     void minimap(const Rect& r, float scale);
     void worldBarsLayer();
@@ -590,7 +590,7 @@ void UiRenderer::State::widget(const UiLayout::Widget& w) {
     if (w.slider) slider(w);
     if (w.text && !w.text->text.empty())
         text(w.rect, w.text->text, w.text->fontSize, w.text->bold, w.text->alignment, w.text->wrap, w.text->shadow,
-             w.text->color, w.scale, alpha);
+             w.text->color, w.scale, alpha, w.text->shadowColor);
 }
 
 void UiRenderer::State::image(const UiLayout::Widget& w, const Image& img, float alpha) {
@@ -837,7 +837,7 @@ const Gl* UiRenderer::State::sprite(std::string_view name) {
 }
 
 void UiRenderer::State::text(const Rect& r, const std::string& s, int size, bool wantBold, TextAnchor align,
-                             bool wrap, bool shadow, Color color, float scale, float alpha) {
+                             bool wrap, bool shadow, Color color, float scale, float alpha, Color edge) {
     if (r.width <= 0 || r.height <= 0 || s.empty()) return;
     float px = std::max(1.0f, static_cast<float>(size) * scale);
     bool digitsOnly = px > kBaked[2] * 1.2f && s.find_first_not_of("0123456789!GO") == std::string::npos;
@@ -869,15 +869,20 @@ void UiRenderer::State::text(const Rect& r, const std::string& s, int size, bool
     float y = row == 0 ? r.y : row == 1 ? r.y + (r.height - total) * 0.5f : r.yMax() - total;
     // A text taller than its rect keeps its first lines in view and is cut below.
     y = std::max(y, r.y);
-    float off = std::max(1.0f, 2.0f * scale);
+    // The dark edge rings every letter (a drop shadow alone left white letters' top and left sides
+    // melting into snow), thicker for bigger letters.
+    const float off = std::clamp(px * 0.05f, 1.5f, 3.5f);
+    static constexpr float kRing[8][2] = {{1, 0},       {-1, 0},       {0, 1},         {0, -1},
+                                          {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+    const ImU32 ring = rgba(edge, alpha * color.a);
     clip({r.x - off, r.y - off, r.width + 2 * off, r.height + 2 * off});
     for (const Line& l : lines) {
         float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - l.w) * 0.5f : r.xMax() - l.w;
         x = std::max(x, r.x);  // a line too long to fit starts at the left edge and is cut at the right
         float ty = y + (lineH - px) * 0.5f;
         if (shadow)
-            dl->AddText(f, px, v(std::round(x + off), std::round(ty + off)), rgba({0, 0, 0, 0.75f}, alpha * color.a), l.b,
-                        l.e);
+            for (const auto& d : kRing)
+                dl->AddText(f, px, v(std::round(x + d[0] * off), std::round(ty + d[1] * off)), ring, l.b, l.e);
         dl->AddText(f, px, v(std::round(x), std::round(ty)), rgba(color, alpha), l.b, l.e);
         y += lineH;
         if (y >= r.yMax() + off) break;

@@ -19,8 +19,9 @@ public:
     bool bold = false;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool wrap = true;
-    /// A dark edge under the letters, so white text reads on snow as well as on mud.
+    /// A dark edge round the letters, so white text reads on snow as well as on mud.
     bool shadow = true;
+    Color shadowColor{0, 0, 0, 0.8f};
     /// Labels let a press through to the button or panel they sit on.
     bool raycastTarget = false;
 };

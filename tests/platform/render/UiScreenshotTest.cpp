@@ -61,8 +61,8 @@ public:
     bool ok() const { return context_ != nullptr; }
     std::string error() const { return SDL_GetError(); }
 
-    /// The framebuffer cleared to the world colour, ready to draw on.
-    void begin(int w, int h) {
+    /// The framebuffer cleared to the world colour (or another), ready to draw on.
+    void begin(int w, int h, const unsigned char* world = kWorld) {
         if (fbo_ && (w != w_ || h != h_)) {
             glDeleteFramebuffers(1, &fbo_);
             glDeleteTextures(1, &color_);
@@ -80,7 +80,7 @@ public:
         }
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glViewport(0, 0, w, h);
-        glClearColor(kWorld[0] / 255.0f, kWorld[1] / 255.0f, kWorld[2] / 255.0f, 1);
+        glClearColor(world[0] / 255.0f, world[1] / 255.0f, world[2] / 255.0f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     /// The picture, rows from the top.
@@ -160,10 +160,10 @@ protected:
         Screen::width = 1280;
         Screen::height = 720;
     }
-    static Picture shoot(Gpu& gpu, UiRenderer& ui, int w, int h) {
+    static Picture shoot(Gpu& gpu, UiRenderer& ui, int w, int h, const unsigned char* world = Gpu::kWorld) {
         Screen::width = w;
         Screen::height = h;
-        gpu.begin(w, h);
+        gpu.begin(w, h, world);
         ui.drawCanvases(w, h);
         ui.drawAdverts(w, h);
         return {w, h, gpu.read()};
@@ -179,7 +179,8 @@ TEST_F(UiScreenshotTest, TheRaceHudAtEightSecondsHasInkWhereItsTextsStandAndNowh
     GameConstants::activeLevel = 3;
     ASSERT_TRUE(engine.loadSceneNow(GamePlayScene::name));
     engine.run(8.0);
-    ASSERT_TRUE(UiDriver::press("Objective Dialog/Dialog Box/OK"));
+    // The objective has closed itself by now; the hint that followed it is put away.
+    ASSERT_FALSE(UiDriver::isShown("Objective Dialog"));
     ASSERT_TRUE(UiDriver::press("Got It"));
     engine.step(1.0 / 60);
     UiRenderer ui;
@@ -211,6 +212,52 @@ TEST_F(UiScreenshotTest, TheRaceHudAtEightSecondsHasInkWhereItsTextsStandAndNowh
                     }))
                     ++stray;
         EXPECT_EQ(stray, 0);
+    }
+}
+
+// White HUD numbers over a snowfield: every letter is ringed by its dark edge, on the left and above as
+// well as on the right and below (a drop shadow alone leaves two sides of each letter melting into the
+// snow). The letters are found over a night-black world, where the edge does not show.
+TEST_F(UiScreenshotTest, HudTextsAreRingedByTheirEdgeOnEverySideSoTheyReadOnSnow) {
+    Gpu& gpu = Gpu::get();
+    ASSERT_TRUE(gpu.ok()) << "no OpenGL 3.3 context: " << gpu.error();
+    Engine engine;
+    GameScenes::registerAll(engine);
+    GameConstants::activeMode = 2;
+    GameConstants::activeLevel = 1;
+    ASSERT_TRUE(engine.loadSceneNow(GamePlayScene::name));
+    engine.run(8.0);
+    ASSERT_TRUE(UiDriver::press("Got It"));
+    engine.step(1.0 / 60);
+    UiRenderer ui;
+    static constexpr unsigned char kNight[3] = {0, 0, 0}, kSnow[3] = {240, 244, 250};
+    for (auto [w, h] : {std::pair{1280, 720}, {2340, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const Picture letters = shoot(gpu, ui, w, h, kNight), onSnow = shoot(gpu, ui, w, h, kSnow);
+        onSnow.save("hud-on-snow-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+        auto light = [](const Picture& p, int x, int y) {
+            const unsigned char* c = &p.px[(std::size_t(y) * p.w + x) * 4];
+            return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+        };
+        for (const char* name : {"Speed", "Race Position", "Time Left", "Rank 1"}) {
+            const Rect r = UiDriver::rectOf(name);
+            const int sides[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+            const char* sideName[4] = {"left", "right", "top", "bottom"};
+            for (int s = 0; s < 4; ++s) {
+                const int dx = sides[s][0], dy = sides[s][1];
+                int edges = 0, ringed = 0;
+                for (int y = std::max(3, int(r.y)); y < std::min(h - 3, int(r.yMax())); ++y)
+                    for (int x = std::max(3, int(r.x)); x < std::min(w - 3, int(r.xMax())); ++x) {
+                        // A letter's edge on this side: lit, with the world next to it.
+                        if (light(letters, x, y) < 170 || light(letters, x + dx, y + dy) > 100) continue;
+                        ++edges;
+                        ringed += light(onSnow, x + dx, y + dy) < 140 || light(onSnow, x + 2 * dx, y + 2 * dy) < 140;
+                    }
+                ASSERT_GT(edges, 10) << name << " " << sideName[s] << ": no letters found";
+                EXPECT_GT(ringed, edges * 0.9) << name << ": " << ringed << " of " << edges << " " << sideName[s]
+                                               << " edges dark on snow";
+            }
+        }
     }
 }
 
