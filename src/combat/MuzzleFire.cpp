@@ -1,6 +1,6 @@
 #include "combat/MuzzleFire.hpp"
 
-// The cycle runs from scene start until the player has lost: show, hide, show ... each half scheduling
+// The cycle runs from scene start until the player's race is over: show, hide, show ... each half scheduling
 // the other. A shot is only fired from the show half, so with the defaults a firing gun shoots once a
 // second; `fireRate` only slows it when it is longer than a whole cycle.
 //
@@ -46,7 +46,9 @@ void MuzzleFire::spin() {
 
 void MuzzleFire::showMuzzleFire() {
     spin();
-    if (GameConstants::isDead) return;  // the race is lost: the cycle ends for good
+    // The race is over for the player (lost, or won: nobody fights on behind the result panel, and a kill
+    // would move the place already taken at the line): the cycle ends for good.
+    if (GameConstants::isDead || GameConstants::isLevelComplete) return;
     if (shouldShow) {
         if (muzzleFire) muzzleFire->SetActive(true);
         torqueTemp = TorqueSpeedAxis;

@@ -36,7 +36,8 @@ public:
     int shotLayers = ~0;
 
     void Start() override;
-    /// First half of the cycle: the flash on and, when due, a shot; schedules `hideMuzzleFire`.
+    /// First half of the cycle: the flash on and, when due, a shot; schedules `hideMuzzleFire`. Once the
+    /// player has lost or won it schedules nothing more.
     void showMuzzleFire();
     /// Second half: the flash off; schedules `showMuzzleFire`.
     void hideMuzzleFire();

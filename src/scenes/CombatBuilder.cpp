@@ -136,13 +136,15 @@ GameObject& CombatBuilder::gun(GameObject& parent, const char* name, const Comba
     line.color = enemy ? Color{1.0f, 0.35f, 0.2f, 1} : Color{1.0f, 0.9f, 0.3f, 1};
     line.width = 0.06f;
     f.bulletFly = &make(s, "Bullet Sound", &o).AddComponent<AudioSource>();
+    // The flash is a small lamp at the muzzle, a third of a metre across with a faint halo: it blinks with
+    // the gun's cycle and leaves nothing behind (a cloud of glowing puffs hung a metre wide round every
+    // car that was shooting).
     GameObject& flash = at(s, "Muzzle Flash", &o, {0, 0, 0.6f});
     flash.SetActive(false);
     Light& light = flash.AddComponent<Light>();
     light.color = {1.0f, 0.8f, 0.4f, 1};
-    light.intensity = 3.0f;
+    light.intensity = 0.8f;
     light.range = 6.0f;
-    flash.AddComponent<ParticleSystem>().startColor = {1.0f, 0.75f, 0.3f, 1};
     flash.AddComponent<MeshRenderer>().material = "muzzle_flash";
     f.muzzleFire = &flash;
     return o;
@@ -331,9 +333,10 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
             car.tag = "trafficCars";
             const Vector3 from = points[static_cast<std::size_t>((start + n - 1) % n)];
             car.transform().setPosition(from);
-            // The car itself stays level (its upright keeper); its body, which wears the model, leans
-            // with the land under its axles.
+            // The car itself stays level (its upright keeper); its body, which wears the model and the solid
+            // shell together (what the rider hits is what is drawn), leans with the land under its axles.
             GameObject& shape = make(s, "Body", &car);
+            shape.tag = car.tag;
             shape.AddComponent<MeshRenderer>().material = "traffic_car";
             shape.AddComponent<MeshFilter>().model = v % 3 == 2 ? "traffic-truck" : "traffic-car";
             GroundFollow& follow = car.AddComponent<GroundFollow>();
@@ -343,7 +346,7 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
             Rigidbody& body = car.AddComponent<Rigidbody>();
             body.setMass(1200);
             body.setIsKinematic(true);
-            BoxCollider& shell = car.AddComponent<BoxCollider>();
+            BoxCollider& shell = shape.AddComponent<BoxCollider>();
             shell.setSize(ct.size);
             shell.setCenter({0, ct.size.y * 0.5f, 0});
             BoxCollider& sense = car.AddComponent<BoxCollider>();

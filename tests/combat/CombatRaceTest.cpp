@@ -13,6 +13,9 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/Paths.hpp"
 #include "platform/kits/PathMover.hpp"
+#include "platform/media/Mesh.hpp"
+#include "platform/media/MeshFilter.hpp"
+#include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
@@ -198,7 +201,9 @@ TEST_F(CombatRaceTest, TheSceneHoldsTheTracksCombat) {
 }
 
 // Trams (on the hilly tracks 5 and 7) and traffic cars drive along their routes with both axles on the
-// land, wherever their path's straight legs cross a rise or a dip, and their bodies lean with it.
+// land, wherever their path's straight legs cross a rise or a dip, and their bodies lean with it: the
+// solid shell the rider hits leans with the model, so a ray down onto the roof's front and rear ends
+// meets it where the drawn roof is.
 TEST_F(CombatRaceTest, TramsAndTrafficKeepTheirAxlesOnTheLandAllAlongTheirRoutes) {
     const int groundMask = 1 << TrackBuilder::groundLayer;
     auto groundAt = [&](eng::Vector3 p, float& y) {
@@ -219,14 +224,22 @@ TEST_F(CombatRaceTest, TramsAndTrafficKeepTheirAxlesOnTheLandAllAlongTheirRoutes
         ASSERT_FALSE(movers.empty());
         std::vector<eng::Vector3> from;
         for (eng::GameObject* m : movers) from.push_back(m->transform().position());
-        float worst = 0, leanest = 0, travelled = 0;
+        float worst = 0, leanest = 0, travelled = 0, roofMiss = 0;
+        int leaningLooks = 0;
+        // Where each body was drawn a frame ago: the physics world takes the moved bodies at its next step.
+        struct Pose {
+            eng::Vector3 position, up, forward;
+        };
+        std::vector<Pose> drawn(movers.size());
         for (int frame = 0; frame < 60 * 45; ++frame) {
             engine.step(kFrame);
-            if (frame % 15) continue;
             for (std::size_t i = 0; i < movers.size(); ++i) {
                 auto* follow = movers[i]->GetComponent<GroundFollow>();
                 ASSERT_TRUE(follow && follow->body);
                 const eng::Transform& body = *follow->body;
+                const Pose was = drawn[i];
+                drawn[i] = {body.position(), body.up(), body.forward()};
+                if (frame % 15) continue;
                 for (float end : {-0.5f, 0.5f}) {
                     const eng::Vector3 axle = body.position() + body.forward() * (end * follow->wheelbase);
                     float y = 0;
@@ -235,6 +248,21 @@ TEST_F(CombatRaceTest, TramsAndTrafficKeepTheirAxlesOnTheLandAllAlongTheirRoutes
                 }
                 leanest = std::max(leanest, std::fabs(body.forward().y));
                 travelled = std::max(travelled, eng::Vector3::Distance(from[i], movers[i]->transform().position()));
+                const eng::BoxCollider* shell = nullptr;
+                for (eng::BoxCollider* b : movers[i]->GetComponentsInChildren<eng::BoxCollider>())
+                    if (!b->isTrigger()) shell = b;
+                ASSERT_TRUE(shell) << movers[i]->name;
+                if (frame == 0 || std::fabs(was.forward.y) < 0.03f) continue;
+                ++leaningLooks;
+                const eng::Vector3 size = shell->size();
+                for (float end : {-0.45f, 0.45f}) {
+                    const eng::Vector3 roof = was.position + was.up * size.y + was.forward * (end * size.z);
+                    float met = 1e9f;
+                    for (const eng::RaycastHit& h :
+                         eng::Physics::RaycastAll(roof + eng::Vector3::up() * 5.0f, eng::Vector3::down(), 10.0f))
+                        if (h.collider == shell) met = h.point.y;
+                    roofMiss = std::max(roofMiss, std::fabs(met - roof.y));
+                }
             }
         }
         EXPECT_LT(worst, 0.12f) << "metres between an axle and the land under it";
@@ -242,12 +270,15 @@ TEST_F(CombatRaceTest, TramsAndTrafficKeepTheirAxlesOnTheLandAllAlongTheirRoutes
         if (c.trams) {
             EXPECT_GT(leanest, 0.01f) << "the tram's line is not flat: its body leans";
         }
+        EXPECT_LT(roofMiss, 0.03f) << "metres between the drawn roof and the shell's, over " << leaningLooks << " looks";
+        EXPECT_GT(leaningLooks, 10) << "the route climbs and falls: the shell is checked on slopes";
     }
 }
 
 // What is left behind or launched lies where a player would look for it: a car knocked out over a jump
-// leaves its wreck on the land below, and the boats sail on a lake that lies on the land (its water drawn),
-// not on a plane at the road's height 70 m away.
+// leaves its wreck on the land below, and the boats sail on a lake held in a bowl of the land: land all
+// round its water's edge (the flat water never hangs over a slope or runs into a hillside), water under
+// every loop the boats sail.
 TEST_F(CombatRaceTest, WrecksAndBoatsLieOnTheLand) {
     const int groundMask = 1 << TrackBuilder::groundLayer;
     auto groundAt = [&](eng::Vector3 p) {

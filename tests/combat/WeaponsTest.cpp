@@ -179,6 +179,27 @@ TEST_F(WeaponsTest, CycleFlashAndShotLine) {
     EXPECT_EQ(playerGun->shots(), fired);
 }
 
+// Once the player's race is over, lost or won, no gun fires again: no shot behind the result panel, no
+// kill moving the place already taken at the line.
+TEST_F(WeaponsTest, ALostOrAWonRaceEndsTheCycleWithoutAnotherShot) {
+    for (bool* over : {&GameConstants::isDead, &GameConstants::isLevelComplete}) {
+        SCOPED_TRACE(over == &GameConstants::isDead ? "lost" : "won");
+        start();
+        playerGun->shouldShow = true;
+        shots(1);
+        const int fired = playerGun->shots();
+        const float health = a.bar->value();
+        *over = true;
+        seconds(1.1);
+        EXPECT_FALSE(playerGun->IsInvoking());
+        seconds(3);
+        EXPECT_EQ(playerGun->shots(), fired);
+        EXPECT_EQ(a.bar->value(), health);
+        EXPECT_FALSE(playerGun->muzzleFire->activeSelf());
+        *over = false;
+    }
+}
+
 TEST_F(WeaponsTest, TorqueObjectSpinsWhileFiringAndSlowsDown) {
     eng::GameObject& barrel = make(engine.activeScene(), "Barrel", &playerGun->gameObject());
     playerGun->TorqueObject = &barrel;
