@@ -53,6 +53,7 @@
 #include "scenes/TrackBuilder.hpp"
 #include "scenes/TrackCombat.hpp"
 #include "scenes/TrackData.hpp"
+#include "platform/core/Debug.hpp"
 #include "scenes/TrackGeometry.hpp"
 #include "scenes/TrackMeshes.hpp"
 #include "scenes/TrackObjects.hpp"
@@ -435,20 +436,24 @@ CombatBuilder::TrackMade CombatBuilder::track(const TrackObjects& t, int trackIn
     if (plan.hasBoats) {
         const TrackCombat::Boats& b = plan.boats;
         GameObject& lake = make(s, "Boat Lake", &root);
-        const Vector3 centre = road.point(b.at, b.offset) + Vector3::up() * 0.3f;
+        const Vector3 centre = road.point(b.at, b.offset);
         lake.transform().setPosition(centre);
-        // The lake lies on the land at its centre (its loops and docks go with it); its water is drawn there.
+        // The land holds a bowl for the water, a little wider than the boats' loops: its floor lies a full
+        // depth under the water, so the lake (its loops and docks go with it) settles that far above it.
+        const float waterRadius = b.radius * 1.15f;
+        if (!geometry->dig({centre, waterRadius, c.lakeDepth}))
+            eng::Debug::LogWarning("The land of " + data.file + " was built before its lake was dug");
         GroundSnap& level = lake.AddComponent<GroundSnap>();
         level.groundLayers = ground;
-        level.height = 0.3f;
+        level.height = c.lakeDepth;
         GameObject& water = make(s, "Water", &lake);
-        water.AddComponent<MeshFilter>().mesh = TrackMeshes::pond(Vector3::zero(), b.radius * 1.15f);
+        water.AddComponent<MeshFilter>().mesh = TrackMeshes::pond(Vector3::zero(), waterRadius);
         water.AddComponent<MeshRenderer>().material = "water";
         GameObject& paths = make(s, "Boat Paths", &lake);
         for (int k = 0; k < b.paths; ++k) {
             float share = static_cast<float>(k) / static_cast<float>(std::max(1, b.paths - 1));
             made.boatPaths.push_back(&loop(s, paths, "Boat Path " + std::to_string(k + 1), centre,
-                                           b.radius * (0.35f + 0.6f * share), 0.7f * static_cast<float>(k), 10, k % 2 == 0));
+                                           b.radius * (0.35f + 0.5f * share), 0.7f * static_cast<float>(k), 10, k % 2 == 0));
         }
         GameObject& routes = make(s, "Follower Paths", &lake);
         for (int k = 0; k < b.followerPaths; ++k)

@@ -86,6 +86,7 @@ CombatSettings CombatSettings::Parse(const DataNode& root) {
     c.small = readBoat(b["small"]);
     c.medium = readBoat(b["medium"]);
     c.large = readBoat(b["large"]);
+    c.lakeDepth = b.numberF("lakeDepth", 0.5, 20.0);
     DataNode g = root["grenade"];
     c.grenade = {g.numberF("delayTime", 0.0, 60.0), g.numberF("blastRadius", 0.1, 100.0),
                  g.numberF("blastForce", 0.0, 1e6), g.numberF("tripAhead", 1.0, 500.0)};

@@ -56,6 +56,7 @@ public:
     Traffic traffic;
     Tram tram;
     Boat small, medium, large;
+    float lakeDepth = 2.5f;  ///< metres of water over the floor of the boats' lake
     Grenade grenade;
     int healthPips = 5;
 

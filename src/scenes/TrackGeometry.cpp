@@ -12,6 +12,12 @@ void TrackGeometry::Awake() { build(); }
 void TrackGeometry::build() {
     if (built()) return;
     road_ = std::make_shared<TrackRoad>(*data_);
-    terrain_ = std::make_shared<TrackTerrain>(*data_, *road_);
+    terrain_ = std::make_shared<TrackTerrain>(*data_, *road_, basins_);
     TrackBuilder::buildHeavy(gameObject(), *data_, *road_, terrain_);
+}
+
+bool TrackGeometry::dig(const TrackTerrain::Basin& basin) {
+    if (built()) return false;
+    basins_.push_back(basin);
+    return true;
 }

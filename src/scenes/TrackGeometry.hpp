@@ -2,12 +2,13 @@
 /// Sits on a track's root object and builds the track's heavy parts (land, road surfaces, walls, the
 /// drivable area) the first time the track is activated, so that loading the race scene stays quick.
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.hpp"
+#include "scenes/TrackTerrain.hpp"
 
 class TrackData;
 class TrackRoad;
-class TrackTerrain;
 
 class TrackGeometry : public eng::Component {
 public:
@@ -23,9 +24,12 @@ public:
     const TrackTerrain* terrain() const { return terrain_.get(); }
     /// Builds the heavy parts now unless they exist.
     void build();
+    /// A lake's bowl for the land to hold once it is built; false (and nothing dug) when it already is.
+    bool dig(const TrackTerrain::Basin& basin);
 
 private:
     std::shared_ptr<const TrackData> data_;
     std::shared_ptr<const TrackRoad> road_;
     std::shared_ptr<const TrackTerrain> terrain_;
+    std::vector<TrackTerrain::Basin> basins_;
 };

@@ -78,7 +78,8 @@ void TrackTerrain::Coarse::at(Span x, Span z, float& dist, float& height) const 
     height = mix(base);
 }
 
-TrackTerrain::TrackTerrain(const TrackData& data, const TrackRoad& road) : cell_(data.terrain.cell) {
+TrackTerrain::TrackTerrain(const TrackData& data, const TrackRoad& road, const std::vector<Basin>& basins)
+    : cell_(data.terrain.cell) {
     const TrackData::Terrain& t = data.terrain;
     Vector3 lo = road.minCorner(), hi = road.maxCorner();
     origin_ = {lo.x - t.margin, 0.0f, lo.z - t.margin};
@@ -114,6 +115,7 @@ TrackTerrain::TrackTerrain(const TrackData& data, const TrackRoad& road) : cell_
         }
     }
     digPonds(data, road);
+    for (const Basin& b : basins) digBasin(b);
     auto [mn, mx] = std::minmax_element(heights_.begin(), heights_.end());
     minH_ = *mn;
     maxH_ = *mx;
@@ -275,6 +277,36 @@ void TrackTerrain::digPonds(const TrackData& data, const TrackRoad& road) {
                 heights_[static_cast<std::size_t>(r) * columns_ + col] -= z.depth * (1.0f - smooth01((dist - 0.7f) / 0.7f));
             }
     }
+}
+
+// A lake needs level water with land all round it. Its water stands at the lowest the land lies a little
+// beyond its edge, so on a slope the bowl is cut into the rise rather than walled by a dam on the fall:
+// inside 0.7 of the radius the floor is flat, a full depth down; by 0.95 the land has climbed to a shore a
+// little above the water, which the land round it meets by 1.5 radii (short of the road beside it). The
+// water's edge lies under that shore, and the shoreline falls near 0.9 radii.
+void TrackTerrain::digBasin(const Basin& b) {
+    constexpr float kShore = 0.5f;  // metres of shore above the water
+    constexpr int kRimSamples = 64;
+    if (b.radius <= 0) return;
+    float level = kInf;
+    for (int k = 0; k < kRimSamples; ++k) {
+        const float a = 6.2831853f * static_cast<float>(k) / kRimSamples;
+        level = std::min(level, heightAt(b.centre.x + std::sin(a) * b.radius * 1.1f, b.centre.z + std::cos(a) * b.radius * 1.1f));
+    }
+    const float outer = b.radius * 1.5f;
+    int c0 = std::max(0, static_cast<int>((b.centre.x - outer - origin_.x) / cell_));
+    int c1 = std::min(columns_ - 1, static_cast<int>((b.centre.x + outer - origin_.x) / cell_) + 1);
+    int r0 = std::max(0, static_cast<int>((b.centre.z - outer - origin_.z) / cell_));
+    int r1 = std::min(rows_ - 1, static_cast<int>((b.centre.z + outer - origin_.z) / cell_) + 1);
+    for (int r = r0; r <= r1; ++r)
+        for (int col = c0; col <= c1; ++col) {
+            const float x = origin_.x + cell_ * static_cast<float>(col), z = origin_.z + cell_ * static_cast<float>(r);
+            const float u = std::hypot(x - b.centre.x, z - b.centre.z) / b.radius;
+            if (u >= 1.5f) continue;
+            float& h = heights_[static_cast<std::size_t>(r) * columns_ + col];
+            const float shore = lerp(level + kShore, h, smooth01((u - 0.95f) / 0.55f));
+            h = lerp(level - b.depth, shore, smooth01((u - 0.7f) / 0.25f));
+        }
 }
 
 float TrackTerrain::heightAt(float x, float z) const {

@@ -1,7 +1,7 @@
 #pragma once
 /// The land of a track as a grid of heights: it follows the road's height close to the road (a little
 /// below it, so the road surface always lies on top), rises gently away from it into rolling hills,
-/// dips into the deadly ponds and climbs at the world's edge.
+/// dips into the deadly ponds, holds the bowls of the lakes and climbs at the world's edge.
 #include <vector>
 
 #include "platform/math/Vector3.hpp"
@@ -12,7 +12,15 @@ class TrackRoad;
 
 class TrackTerrain {
 public:
-    TrackTerrain(const TrackData& data, const TrackRoad& road);
+    /// A lake's bowl dug into the land: water of `radius` metres round `centre` (its height is ignored)
+    /// stands on a flat floor `depth` metres down, inside a low shore that the land climbs out of.
+    struct Basin {
+        eng::Vector3 centre;
+        float radius = 0;
+        float depth = 0;
+    };
+
+    TrackTerrain(const TrackData& data, const TrackRoad& road, const std::vector<Basin>& basins = {});
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
@@ -62,6 +70,7 @@ private:
     void hillRow(float z, float size, int seed, const HillColumns& columns, std::vector<float>& out) const;
     float borderRise(const TrackData& data, float edge) const;
     void digPonds(const TrackData& data, const TrackRoad& road);
+    void digBasin(const Basin& b);
 
     int columns_ = 0, rows_ = 0;
     float cell_ = 0;

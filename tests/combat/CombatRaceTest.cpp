@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -307,8 +308,25 @@ TEST_F(CombatRaceTest, WrecksAndBoatsLieOnTheLand) {
     ASSERT_FALSE(boats.empty()) << "the rider passed the start and the boats were launched";
     eng::Transform* water = lake.spawners[0]->transform().parent()->parent()->Find("Water");
     ASSERT_TRUE(water);
+    auto* surface = water->gameObject().GetComponent<eng::MeshFilter>();
+    ASSERT_TRUE(surface && surface->mesh);
     const eng::Vector3 centre = water->position();
-    EXPECT_NEAR(centre.y, groundAt(centre), 0.5f) << "the lake's water lies on the land at its centre";
+    float edge = 0;
+    for (const eng::Vector3& v : surface->mesh->vertices) edge = std::max(edge, std::hypot(v.x, v.z));
+    ASSERT_GT(edge, 20.0f);
+    EXPECT_GT(centre.y - groundAt(centre), 1.5f) << "deep water at the lake's centre";
+    for (int k = 0; k < 48; ++k) {
+        const float a = 6.2831853f * static_cast<float>(k) / 48.0f;
+        const eng::Vector3 rim = centre + eng::Vector3{std::sin(a), 0, std::cos(a)} * edge;
+        EXPECT_GT(groundAt(rim), centre.y + 0.1f) << "the water's edge at " << k * 7.5f << " degrees lies open";
+    }
+    for (const auto* paths : {&lake.boatPaths, &lake.followerPaths})
+        for (eng::GameObject* path : *paths)
+            for (int k = 0; k < path->transform().childCount(); ++k) {
+                const eng::Vector3 p = path->transform().GetChild(k)->position();
+                EXPECT_NEAR(p.y, centre.y, 0.01f) << path->name;
+                EXPECT_LT(groundAt(p), centre.y - 1.0f) << path->name << " point " << k << " runs aground";
+            }
     for (MyWayPoint* boat : boats) EXPECT_NEAR(boat->transform().position().y, centre.y, 0.5f) << boat->name();
 }
 
