@@ -188,7 +188,14 @@ private:
     void tracks() {
         LevelManager& lm = *made.lm;
         GameObject& all = make(s, "Tracks");
-        std::vector<TrackObjects> built = TrackBuilder::buildAll(s, &all.transform());
+        // Every level change loads the scene again, so only the raced track is ever shown in it. A race
+        // nobody watches reads and builds that one alone (a third of its set-up went on the fifteen others
+        // and their thousands of objects); the others keep their empty, inactive roots. A watched scene holds
+        // them all, as a level designer expects to find them.
+        const std::optional<LevelTable::Row> row =
+            LevelTable::get().row(GameConstants::activeMode, GameConstants::activeLevel);
+        const int only = eng::Application::unwatched && row ? row->track : -1;
+        std::vector<TrackObjects> built = TrackBuilder::buildAll(s, &all.transform(), only);
         TrackOpponents lineup = TrackOpponents::load();
         std::vector<TrackOpponents::Racer> racers =
             lineup.racers(GameConstants::activeMode, GameConstants::activeLevel);
@@ -196,6 +203,12 @@ private:
         for (std::size_t t = 0; t < built.size(); ++t) {
             TrackObjects& track = built[t];
             lm.levels.push_back(track.root);
+            if (!track.startPoint) {  // left unbuilt: nothing under its root to wire
+                for (auto* list : {&lm.dirtLevels, &lm.snowLevels, &lm.startingPoints, &lm.enemies, &lm.startBanters})
+                    list->push_back(nullptr);
+                made.combat.emplace_back();
+                continue;
+            }
             lm.dirtLevels.push_back(track.mudSurface);
             lm.snowLevels.push_back(track.snowSurface);
             lm.startingPoints.push_back(track.startPoint);

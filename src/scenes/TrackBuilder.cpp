@@ -363,13 +363,19 @@ void TrackBuilder::buildDrivableArea(GameObject& root, const TrackData& data, co
     nav.setHeightSampler([terrain](float x, float z) { return terrain->heightAt(x, z); });
 }
 
-std::vector<TrackObjects> TrackBuilder::buildAll(eng::Scene& scene, Transform* parent) {
+std::vector<TrackObjects> TrackBuilder::buildAll(eng::Scene& scene, Transform* parent, int onlyTrack) {
     std::vector<TrackObjects> out;
     for (int i = 0; i < kTrackCount; ++i) {
-        eng::DataFile file;
-        auto data = std::make_shared<const TrackData>(load(i, file));
         char name[16];
         std::snprintf(name, sizeof name, "Track %02d", i);
+        if (onlyTrack >= 0 && i != onlyTrack) {
+            GameObject& root = scene.CreateGameObject(name, parent);
+            root.SetActive(false);
+            out.emplace_back().root = &root;
+            continue;
+        }
+        eng::DataFile file;
+        auto data = std::make_shared<const TrackData>(load(i, file));
         GameObject& root = scene.CreateGameObject(name, parent);
         root.SetActive(false);
         out.push_back(buildLight(root, data));

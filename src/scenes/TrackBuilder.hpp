@@ -43,8 +43,10 @@ public:
     /// Builds the land, road surfaces, walls and the drivable area under `levelRoot`.
     static void buildHeavy(eng::GameObject& levelRoot, const TrackData& data, const TrackRoad& road,
                            const std::shared_ptr<const TrackTerrain>& terrain);
-    /// Loads all sixteen tracks and builds each under a new inactive root ("Track 00", ...).
-    static std::vector<TrackObjects> buildAll(eng::Scene& scene, eng::Transform* parent = nullptr);
+    /// Loads all sixteen tracks and builds each under a new inactive root ("Track 00", ...). With `onlyTrack`
+    /// given, the others get their inactive roots only: their files are not even read.
+    static std::vector<TrackObjects> buildAll(eng::Scene& scene, eng::Transform* parent = nullptr,
+                                              int onlyTrack = -1);
 
 private:
     static eng::GameObject& child(eng::GameObject& parent, std::string name);

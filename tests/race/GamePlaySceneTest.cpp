@@ -11,6 +11,7 @@
 #include "platform/media/MeshRenderer.hpp"
 #include "platform/physics/WheelCollider.hpp"
 #include "opponents/Drovak_CarControllerV3.hpp"
+#include "platform/core/Application.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/PrivateDataDir.hpp"
 #include "platform/prefs/PlayerPrefs.hpp"
@@ -91,6 +92,28 @@ TEST_F(GamePlaySceneTest, HoldsEveryLevelAndShowsTheChosenOne) {
     for (eng::Transform* car : lm->enemies[6]->transform().children())
         EXPECT_TRUE(car->GetComponent<Drovak_CarControllerV3>()->canControl);
     EXPECT_EQ(RankManager::instance->txtRanks.size(), 5u);
+    EXPECT_TRUE(gpm->RacePositionText->text.starts_with("POS : "));
+}
+
+// A race nobody watches reads and builds only the track it runs on: every level keeps its (empty, inactive)
+// root, the raced track is whole and races as in a watched scene.
+TEST_F(GamePlaySceneTest, ARaceNobodyWatchesBuildsOnlyItsOwnTrack) {
+    eng::Application::unwatched = true;
+    load(2, 7);  // snow level 7 runs on track 6
+    eng::Application::unwatched = false;
+    ASSERT_EQ(lm->levels.size(), 16u);
+    ASSERT_EQ(lm->enemies.size(), 16u);
+    for (int t = 0; t < 16; ++t) {
+        ASSERT_TRUE(lm->levels[t]) << t;
+        EXPECT_EQ(lm->levels[t]->activeSelf(), t == 6) << t;
+        EXPECT_EQ(lm->levels[t]->transform().childCount() > 0, t == 6) << t;
+        EXPECT_EQ(lm->enemies[t] != nullptr, t == 6) << t;
+    }
+    EXPECT_TRUE(lm->snowLevels[6]->activeInHierarchy());
+    ASSERT_EQ(lm->enemies[6]->transform().childCount(), 4);
+    seconds(3.8);
+    for (eng::Transform* car : lm->enemies[6]->transform().children())
+        EXPECT_TRUE(car->GetComponent<Drovak_CarControllerV3>()->canControl);
     EXPECT_TRUE(gpm->RacePositionText->text.starts_with("POS : "));
 }
 
