@@ -102,9 +102,20 @@ void MuzzleFire::hit(const eng::RaycastHit& h) {
     } else if (target.CompareTag("Player")) {
         // Nothing else marks a hit on the player: the pips count the shots that reach the bike or its rider.
         ++GameConstants::hitCount;
-        if (auto* pips = eng::Object::FindObjectOfType<UserHealth>()) pips->changeHealth();
+        if (UserHealth* pips = healthPips()) pips->changeHealth();
     }
     if (h.rigidbody) h.rigidbody->AddForce(-h.normal * hitForce);
+}
+
+UserHealth* MuzzleFire::healthPips() {
+    // A walk of the whole scene per hit on the player costs more than the rest of the shot: the pips (the
+    // scene holds one set) are looked up again only once they have left it or been hidden.
+    UserHealth* pips = pips_.get();
+    if (!pips || pips->destroyed() || !pips->gameObject().activeInHierarchy()) {
+        pips = eng::Object::FindObjectOfType<UserHealth>();
+        pips_ = pips;
+    }
+    return pips;
 }
 
 eng::Routine MuzzleFire::ShotEffect() {

@@ -3,6 +3,7 @@
 /// hit-scan shot from the aiming object at most every `fireRate` seconds, damage to what it hits (an
 /// opponent's health bar, a soldier) and a push on any physics body it hits.
 #include "platform/core/Component.hpp"
+#include "platform/core/Handle.hpp"
 #include "platform/core/Routine.hpp"
 #include "platform/math/Vector3.hpp"
 
@@ -12,6 +13,7 @@ class LineRenderer;
 class Rigidbody;
 struct RaycastHit;
 }  // namespace eng
+class UserHealth;
 
 class MuzzleFire : public eng::Component {
 public:
@@ -53,9 +55,12 @@ private:
     void spin();
     void fire();
     void hit(const eng::RaycastHit& hit);
+    /// The player's health pips, as a scene lookup finds them; kept while they stay in the scene.
+    UserHealth* healthPips();
 
     eng::Vector3 torqueTemp;
     float nextFire = 0.0f;
     eng::Rigidbody* own_ = nullptr;  // the shooter's body: the shot starts inside it and must not meet it
     int shots_ = 0;
+    eng::Handle<UserHealth> pips_;
 };
