@@ -103,11 +103,17 @@ void ContactTracker::add(Collider& x, Collider& y, bool trigger, int detail) {
 }
 
 void ContactTracker::dispatch(const DetailFn& details) {
-    auto before = [](const Keyed& x, const Keyed& y) { return x.ka < y.ka || (x.ka == y.ka && x.kb < y.kb); };
-    std::sort(found_.begin(), found_.end(), before);
-    found_.erase(std::unique(found_.begin(), found_.end(),
-                             [](const Keyed& x, const Keyed& y) { return x.ka == y.ka && x.kb == y.kb; }),
-                 found_.end());
+    // The world lists the pairs of a step in its own order, which stays put while the pairs do: the same list
+    // as the last step's, with no pair forgotten since, sorts into the pairs already held, so it is not sorted.
+    const auto sameKeys = [](const Keyed& x, const Keyed& y) { return x.ka == y.ka && x.kb == y.kb; };
+    const bool asLast = lastHeld_ && found_.size() == lastFound_.size() &&
+                        std::equal(found_.begin(), found_.end(), lastFound_.begin(), sameKeys);
+    if (!asLast) {
+        lastFound_ = found_;
+        auto before = [](const Keyed& x, const Keyed& y) { return x.ka < y.ka || (x.ka == y.ka && x.kb < y.kb); };
+        std::sort(found_.begin(), found_.end(), before);
+        found_.erase(std::unique(found_.begin(), found_.end(), sameKeys), found_.end());
+    }
 
     // Merge the sorted lists: the events in pair order, and the new current list. Events name their pair by
     // its place in the new list (or among the lost ones), so no pair is copied for them.
@@ -115,8 +121,8 @@ void ContactTracker::dispatch(const DetailFn& details) {
     collisions_.clear();
     exits_.clear();
     // Most steps find just the pairs of the last one: then the list stands as it is and only stays are due.
-    bool unchanged = found_.size() == current_.size();
-    for (std::size_t k = 0; unchanged && k < found_.size(); ++k)
+    bool unchanged = asLast || found_.size() == current_.size();
+    for (std::size_t k = 0; !asLast && unchanged && k < found_.size(); ++k)
         unchanged = found_[k].ka == current_[k].ka && found_[k].kb == current_[k].kb;
     std::vector<Pair>& next = next_;
     next.clear();
@@ -124,7 +130,8 @@ void ContactTracker::dispatch(const DetailFn& details) {
     if (unchanged) {
         for (std::size_t k = 0; k < current_.size(); ++k)
             if (current_[k].trigger) pending_.push_back({Event::Stay, k});
-        i = j = current_.size();
+        i = current_.size();
+        j = found_.size();  // as the world gave it, duplicates and all, when it was not sorted
     }
     while (i < current_.size() || j < found_.size()) {
         int order = 1;  // <0: the old pair comes first, 0: the same pair, >0: the found pair comes first
@@ -166,6 +173,7 @@ void ContactTracker::dispatch(const DetailFn& details) {
 
     // Sending may change everything but the lists themselves: a collider that leaves meanwhile has its pairs
     // marked, and they go once every message is out.
+    lastHeld_ = true;
     sending_ = true;
     for (const Pending& e : pending_) {
         // A stay of a pair nobody heard in this epoch still reaches nobody: it is not even looked at.
@@ -236,6 +244,7 @@ void ContactTracker::send(const Pending& e) {
 
 void ContactTracker::forget(Collider& c, bool notify) {
     std::uint64_t k = c.serial_;
+    lastHeld_ = false;  // the pairs held may no longer be the last list's
     std::vector<Pair> due;
     auto leaves = [&](Pair& p) {
         if (p.gone || (p.ka != k && p.kb != k)) return false;

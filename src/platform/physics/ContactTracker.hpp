@@ -70,6 +70,8 @@ private:
     void followListeners();
 
     std::vector<Keyed> found_;
+    std::vector<Keyed> lastFound_;  // the last sorted list as the world gave it
+    bool lastHeld_ = false;         // current_ holds exactly the pairs of lastFound_
     std::vector<Pair> current_;
     std::vector<Pair> next_;   // the list being merged, kept for its room
     std::vector<Pair> exits_;  // this step's lost trigger pairs, until their exits are sent
