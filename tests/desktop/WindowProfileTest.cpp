@@ -1,5 +1,7 @@
 #include <nlohmann/json.hpp>
 
+#include <vector>
+
 #include "DesktopFixture.hpp"
 #include "platform/render/DriverTime.hpp"
 
@@ -44,6 +46,31 @@ TEST(DriverTime, NestedScopesCountOnce) {
     const std::int64_t around = eng::DriverTime::now() - t0, counted = eng::DriverTime::inside() - before;
     EXPECT_GT(counted, 0);
     EXPECT_LE(counted, around);
+}
+
+}  // namespace
+
+namespace {
+
+// A stretch's own time is held to what its parts say: a preemption in one part cannot pass for own time of
+// the whole, CPU time outside every part counts as ours, and driver + own stays the whole CPU time.
+TEST(DriverTime, FinerSplitsHoldTheWholeToItsParts) {
+    struct Case {
+        const char* what;
+        eng::CpuSplit whole;
+        eng::CpuSplit a, b;
+        double own;
+    };
+    const std::vector<Case> cases = {
+        {"preempted in a part: the part's clamp holds", {6.0, 1.0, 5.0}, {1.0, 0.9, 0.1}, {5.0, 4.8, 0.2}, 0.3},
+        {"CPU outside the parts is ours", {6.0, 4.0, 2.0}, {5.0, 4.5, 0.5}, {}, 1.5},
+        {"never more than the whole's own", {6.0, 5.5, 0.5}, {3.0, 2.0, 1.0}, {3.0, 2.0, 1.0}, 0.5},
+    };
+    for (const Case& c : cases) {
+        const eng::CpuSplit s = eng::DriverTime::finer(c.whole, {c.a, c.b});
+        EXPECT_NEAR(s.ownMs, c.own, 1e-12) << c.what;
+        EXPECT_NEAR(s.driverMs + s.ownMs, c.whole.cpuMs, 1e-12) << c.what;
+    }
 }
 
 }  // namespace

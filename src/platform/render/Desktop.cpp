@@ -154,7 +154,8 @@ void Desktop::render() {
     const int w = window_->width(), h = window_->height();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     stats_ = renderer_->draw(engine_, w, h);
-    lastScene_ = stretch.lap();
+    lastScene_ = DriverTime::finer(stretch.lap(), {stats_.collect, stats_.shadow, stats_.world, stats_.effects,
+                                                    stats_.scale});
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -47,4 +47,13 @@ CpuSplit DriverTime::Stretch::lap() noexcept {
     return s;
 }
 
+CpuSplit DriverTime::finer(const CpuSplit& whole, std::initializer_list<CpuSplit> parts) {
+    CpuSplit sum;
+    for (const CpuSplit& p : parts) sum += p;
+    CpuSplit s = whole;
+    s.ownMs = std::clamp(sum.ownMs + std::max(0.0, whole.cpuMs - sum.cpuMs), 0.0, whole.ownMs);
+    s.driverMs = s.cpuMs - s.ownMs;
+    return s;
+}
+
 }  // namespace eng

@@ -12,6 +12,7 @@
 /// and the driver's share is its CPU time less ours. When the thread is preempted in our code, ours reads
 /// high, never low.
 #include <cstdint>
+#include <initializer_list>
 
 namespace eng {
 
@@ -51,6 +52,10 @@ public:
         std::int64_t wall_ = 0, driver_ = 0, cpu_ = 0;
     };
 
+    /// A stretch's split taken with the finer splits of its parts: a part's own time is held to its own CPU
+    /// time, so a preemption in one part cannot pass for own time of another. CPU time of the stretch
+    /// outside the parts counts as ours.
+    static CpuSplit finer(const CpuSplit& whole, std::initializer_list<CpuSplit> parts);
     /// Nanoseconds spent inside scopes on this thread so far.
     static std::int64_t inside() noexcept;
     /// The monotonic clock, ns.

@@ -5,11 +5,14 @@
 // and the effects are drawn from that list. Meshes are uploaded once per version and kept while their owner
 // lives. A big mesh is split into batches with their own boxes so the view volume can leave most of it out;
 // the land's grid is cut into square chunks, each with index lists for coarser grid steps that the far
-// chunks use, and skirts hanging from their edges so coarse and fine neighbours show no gaps.
+// chunks use, and skirts hanging from their edges so coarse and fine neighbours show no gaps. The whole
+// land sits in one buffer and is drawn with one call, nearest chunk first; a chunk's skirt is drawn only
+// on the sides where its neighbour has another grid step (or there is none), where a gap can open.
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +45,7 @@ namespace {
 
 constexpr int kBatchTriangles = 512;  // a big mesh is culled in pieces of this many triangles (a road: ~170 m)
 constexpr float kSkirt = 3.0f;         // m the land's chunk edges hang down
+constexpr float kShadowBelow = 4.0f;   // m below a caster's foot its shadow may still land (a slope, a dip)
 
 struct Vertex {
     float p[3];
@@ -172,11 +176,30 @@ struct Batch {
     Box box;
 };
 
-/// One square of the land: its vertices (grid and skirt) and, per grid step, a range of its index list.
+/// One square of the land: per grid step, the range of the land's index list for its grid and one for
+/// the skirt of each side (below, right, above, left in the grid's rows and columns).
 struct Chunk {
-    Buffers buffers;
+    struct Step {
+        int step = 1;
+        Batch grid;
+        std::array<Batch, 4> sides;
+    };
     Box box;
-    std::vector<std::pair<int, Batch>> steps;  // (grid step, indices)
+    int column = 0, row = 0;  // among the chunks
+    std::vector<Step> steps;
+};
+
+/// A land grid cut in chunks, all in one vertex and index buffer.
+struct Land {
+    int columns = 0, rows = 0;  // chunks across and along
+    std::vector<Chunk> chunks;  // row by row
+    /// The chunk beside `c` on `side` (as Chunk::Step::sides), or null at the land's edge.
+    const Chunk* beside(const Chunk& c, int side) const {
+        static constexpr int dc[4] = {0, 1, 0, -1}, dr[4] = {-1, 0, 1, 0};
+        const int col = c.column + dc[side], row = c.row + dr[side];
+        if (col < 0 || row < 0 || col >= columns || row >= rows) return nullptr;
+        return &chunks[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(col)];
+    }
 };
 
 }  // namespace
@@ -188,7 +211,7 @@ struct Renderer::Gpu {
         std::uint32_t version = 0;
         Buffers buffers;
         std::vector<Batch> batches;
-        std::vector<Chunk> chunks;  // a land grid
+        Land land;  // a land grid (no chunks: any other mesh)
         Box box;
         int triangles = 0;
         bool seen = false;
@@ -220,10 +243,7 @@ struct Renderer::Gpu {
     }
 
     ~Gpu() {
-        for (auto& [k, m] : meshes) {
-            m.buffers.release();
-            for (Chunk& c : m.chunks) c.buffers.release();
-        }
+        for (auto& [k, m] : meshes) m.buffers.release();
         for (auto& [k, m] : models)
             if (m) m->buffers.release();
         box.release();
@@ -247,7 +267,7 @@ struct Renderer::Frame {
         const Buffers* buffers = nullptr;
         const std::vector<Batch>* batches = nullptr;  // or a single range:
         Batch single;
-        const std::vector<Chunk>* chunks = nullptr;
+        const Land* land = nullptr;
         Mat4 model;
         Box worldBox;
         Color color;
@@ -352,9 +372,13 @@ int gridColumns(const Mesh& m) {
     return static_cast<int>(cols);
 }
 
-std::vector<Chunk> buildChunks(const Mesh& m, int cols, int chunkCells, const std::vector<std::pair<float, int>>& lod) {
+/// The land's chunks into `v` and `idx` (vertex numbers of the whole buffer).
+Land buildLand(const Mesh& m, int cols, int chunkCells, const std::vector<std::pair<float, int>>& lod,
+               std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
     const int rows = static_cast<int>(m.vertices.size()) / cols;
-    std::vector<Chunk> out;
+    Land land;
+    land.columns = (cols - 2) / chunkCells + 1;
+    land.rows = (rows - 2) / chunkCells + 1;
     auto colorAt = [&](int i) { return m.colors.empty() ? Color::white() : m.colors[static_cast<std::size_t>(i)]; };
     auto normalAt = [&](int i) { return m.normals.empty() ? Vector3::up() : m.normals[static_cast<std::size_t>(i)]; };
     auto uvAt = [&](int i) { return m.uv.empty() ? Vector2{} : m.uv[static_cast<std::size_t>(i)]; };
@@ -362,9 +386,10 @@ std::vector<Chunk> buildChunks(const Mesh& m, int cols, int chunkCells, const st
         for (int c0 = 0; c0 + 1 < cols; c0 += chunkCells) {
             const int nc = std::min(chunkCells, cols - 1 - c0), nr = std::min(chunkCells, rows - 1 - r0);
             Chunk ch;
-            std::vector<Vertex> v;
-            std::vector<std::uint32_t> idx;
-            auto local = [&](int c, int r) { return static_cast<std::uint32_t>(r * (nc + 1) + c); };
+            ch.column = c0 / chunkCells;
+            ch.row = r0 / chunkCells;
+            const auto base = static_cast<std::uint32_t>(v.size());
+            auto local = [&](int c, int r) { return base + static_cast<std::uint32_t>(r * (nc + 1) + c); };
             for (int r = 0; r <= nr; ++r)
                 for (int c = 0; c <= nc; ++c) {
                     int i = (r0 + r) * cols + c0 + c;
@@ -372,13 +397,17 @@ std::vector<Chunk> buildChunks(const Mesh& m, int cols, int chunkCells, const st
                     v.push_back(vertex(p, normalAt(i), colorAt(i), uvAt(i)));
                     ch.box.add(p);
                 }
-            // The skirt: a lowered copy of every edge vertex, walked round the chunk.
+            // The skirt: a lowered copy of every edge vertex, walked round the chunk side by side (below,
+            // right, above, left), each side starting at its corner.
             std::vector<std::pair<int, int>> ring;
             ring.reserve(2 * (static_cast<std::size_t>(nc) + static_cast<std::size_t>(nr)));
             for (int c = 0; c < nc; ++c) ring.emplace_back(c, 0);
             for (int r = 0; r < nr; ++r) ring.emplace_back(nc, r);
             for (int c = nc; c > 0; --c) ring.emplace_back(c, nr);
             for (int r = nr; r > 0; --r) ring.emplace_back(0, r);
+            const std::size_t sideStart[4] = {0, static_cast<std::size_t>(nc), static_cast<std::size_t>(nc + nr),
+                                              static_cast<std::size_t>(2 * nc + nr)};
+            auto sideOf = [&](std::size_t k) { return k >= sideStart[3] ? 3 : k >= sideStart[2] ? 2 : k >= sideStart[1] ? 1 : 0; };
             const auto skirtBase = static_cast<std::uint32_t>(v.size());
             for (auto [c, r] : ring) {
                 Vertex low = v[local(c, r)];
@@ -389,8 +418,9 @@ std::vector<Chunk> buildChunks(const Mesh& m, int cols, int chunkCells, const st
             for (const auto& level : lod) {
                 // A plain copy: lambdas below may not capture a structured binding (C++20 before clang 16).
                 const int step = level.second;
-                Batch b;
-                b.first = static_cast<std::uint32_t>(idx.size());
+                Chunk::Step st;
+                st.step = step;
+                st.grid.first = static_cast<std::uint32_t>(idx.size());
                 auto next = [&](int k, int n) { return std::min(k + step, n); };
                 for (int r = 0; r < nr; r = next(r, nr))
                     for (int c = 0; c < nc; c = next(c, nc)) {
@@ -398,7 +428,8 @@ std::vector<Chunk> buildChunks(const Mesh& m, int cols, int chunkCells, const st
                                       d = local(next(c, nc), next(r, nr));
                         idx.insert(idx.end(), {a, bb, cc, cc, bb, d});
                     }
-                // Skirt quads between ring vertices that this step keeps.
+                st.grid.count = static_cast<std::uint32_t>(idx.size()) - st.grid.first;
+                // Skirt quads between ring vertices that this step keeps, side after side.
                 auto kept = [&](std::pair<int, int> p) {
                     auto on = [&](int k, int n) { return k % step == 0 || k == n; };
                     return on(p.first, nc) && on(p.second, nr);
@@ -406,33 +437,39 @@ std::vector<Chunk> buildChunks(const Mesh& m, int cols, int chunkCells, const st
                 std::vector<std::uint32_t> keptRing;
                 for (std::size_t k = 0; k < ring.size(); ++k)
                     if (kept(ring[k])) keptRing.push_back(static_cast<std::uint32_t>(k));
+                int side = -1;
                 for (std::size_t k = 0; k < keptRing.size(); ++k) {
                     std::uint32_t i0 = keptRing[k], i1 = keptRing[(k + 1) % keptRing.size()];
+                    const int now = sideOf(i0);
+                    if (now != side) {
+                        side = now;
+                        st.sides[static_cast<std::size_t>(side)].first = static_cast<std::uint32_t>(idx.size());
+                    }
                     std::uint32_t t0 = local(ring[i0].first, ring[i0].second), t1 = local(ring[i1].first, ring[i1].second);
                     std::uint32_t b0 = skirtBase + i0, b1 = skirtBase + i1;
                     idx.insert(idx.end(), {t0, b0, t1, t1, b0, b1});
+                    st.sides[static_cast<std::size_t>(side)].count += 6;
                 }
-                b.count = static_cast<std::uint32_t>(idx.size()) - b.first;
-                b.box = ch.box;
-                ch.steps.emplace_back(step, b);
+                ch.steps.push_back(st);
             }
-            ch.buffers.make(v, idx);
-            out.push_back(std::move(ch));
+            land.chunks.push_back(std::move(ch));
         }
-    return out;
+    return land;
 }
 
 void uploadMesh(const Mesh& m, Renderer* /*unused*/, auto& up, bool land, const RenderLook& look) {
     up.buffers.release();
-    for (Chunk& c : up.chunks) c.buffers.release();
-    up.chunks.clear();
+    up.land = {};
     up.batches.clear();
     up.box = {};
     up.triangles = static_cast<int>(m.triangles.size() / 3);
     for (const Vector3& p : m.vertices) up.box.add(p);
     if (land)
         if (int cols = gridColumns(m); cols > 0) {
-            up.chunks = buildChunks(m, cols, look.chunkCells, look.lodSteps);
+            std::vector<Vertex> v;
+            std::vector<std::uint32_t> idx;
+            up.land = buildLand(m, cols, std::max(1, look.chunkCells), look.lodSteps, v, idx);
+            up.buffers.make(v, idx);
             return;
         }
     std::vector<Vertex> v;
@@ -503,6 +540,62 @@ bool drawsSomething(const GameObject& o) {
     for (Transform* c : o.transform().children())
         if (drawsSomething(c->gameObject())) return true;
     return false;
+}
+
+/// The chunks of a land in view, as one draw: each from the grid step of its distance, nearest first.
+void drawLand(const Land& land, GLuint vao, const Mat4& model, Vector3 eye, const Frustum& volume, float fogEnd,
+              const std::vector<std::pair<float, int>>& lodSteps, RenderStats& stats) {
+    // Every chunk's grid step by its distance, seen or not: a seen chunk's skirt depends on its neighbours'.
+    std::vector<float> distance(land.chunks.size());
+    std::vector<const Chunk::Step*> step(land.chunks.size());
+    std::vector<std::pair<float, std::size_t>> near;
+    for (std::size_t i = 0; i < land.chunks.size(); ++i) {
+        const Chunk& ch = land.chunks[i];
+        Box wb = ch.box.transformed(model);
+        distance[i] = wb.distance(eye);
+        std::size_t k = 0;
+        while (k + 1 < lodSteps.size() && distance[i] > lodSteps[k].first) ++k;
+        step[i] = &ch.steps[std::min(k, ch.steps.size() - 1)];
+        if (distance[i] > fogEnd || !volume.visible(wb.lo, wb.hi)) {
+            ++stats.culled;
+            continue;
+        }
+        near.emplace_back(distance[i], i);
+    }
+    // Nearest first, so the depth test saves shading what lies behind.
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<GLsizei> counts;
+    std::vector<const void*> offsets;
+    std::uint32_t end = ~0u;  // where the last range ends: a range that follows on is merged into it
+    auto add = [&](const Batch& b) {
+        if (b.count == 0) return;
+        if (b.first == end) {
+            counts.back() += static_cast<GLsizei>(b.count);
+        } else {
+            counts.push_back(static_cast<GLsizei>(b.count));
+            offsets.push_back(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(b.first) * 4));
+        }
+        end = b.first + b.count;
+        stats.triangles += static_cast<int>(b.count / 3);
+    };
+    auto index = [&](const Chunk* c) { return static_cast<std::size_t>(c - land.chunks.data()); };
+    for (auto [dist, i] : near) {
+        const Chunk& ch = land.chunks[i];
+        const Chunk::Step& st = *step[i];
+        add(st.grid);
+        for (int side = 0; side < 4; ++side) {
+            const Chunk* other = land.beside(ch, side);
+            if (!other || step[index(other)]->step != st.step) add(st.sides[static_cast<std::size_t>(side)]);
+        }
+    }
+    if (counts.empty()) return;
+    glBindVertexArray(vao);
+    {
+        DriverTime::Scope driver;
+        glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
+                            static_cast<GLsizei>(counts.size()));
+    }
+    ++stats.drawCalls;
 }
 
 }  // namespace
@@ -644,7 +737,7 @@ void Renderer::collect(Engine& engine, Frame& f) {
             const std::shared_ptr<Mesh>& mesh = filter->mesh;
             if (!mesh || mesh->triangles.empty()) continue;
             Gpu::Uploaded& up = g.meshes[mesh.get()];
-            if (up.owner.lock() != mesh || up.version != mesh->version || (up.batches.empty() && up.chunks.empty())) {
+            if (up.owner.lock() != mesh || up.version != mesh->version || (up.batches.empty() && up.land.chunks.empty())) {
                 uploadMesh(*mesh, this, up, mat.look == RenderLook::Look::Ground, look_);
                 up.owner = mesh;
                 up.version = mesh->version;
@@ -652,7 +745,7 @@ void Renderer::collect(Engine& engine, Frame& f) {
             up.seen = true;
             item.buffers = &up.buffers;
             item.batches = &up.batches;
-            item.chunks = up.chunks.empty() ? nullptr : &up.chunks;
+            item.land = up.land.chunks.empty() ? nullptr : &up.land;
             item.worldBox = up.box.transformed(item.model);
             f.items.push_back(item);
         }
@@ -660,7 +753,6 @@ void Renderer::collect(Engine& engine, Frame& f) {
     for (auto it = g.meshes.begin(); it != g.meshes.end();) {
         if (!it->second.seen && it->second.owner.expired()) {
             it->second.buffers.release();
-            for (Chunk& c : it->second.chunks) c.buffers.release();
             it = g.meshes.erase(it);
         } else {
             ++it;
@@ -813,8 +905,20 @@ void Renderer::shadowPass(Frame& f) {
         if (on) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
     };
+    // A caster draws only where its shadow can land in the camera's view: its box swept along the sun's
+    // rays down to a little below its foot must meet the view volume (a racer behind the camera, a tree
+    // off to the side cast nothing that is seen).
+    Frustum seen(f.viewProj);
+    const Vector3 perMetre = d * (-1.0f / std::max(d.y, 0.15f));  // along a ray, per metre it falls
+    auto shadowSeen = [&](const Box& b) {
+        const Vector3 end = perMetre * (b.hi.y - b.lo.y + kShadowBelow);
+        Box swept = b;
+        swept.add(b.lo + end);
+        swept.add(b.hi + end);
+        return seen.visible(swept.lo, swept.hi);
+    };
     for (const Frame::Item& it : f.items) {
-        if (!it.casts || !volume.visible(it.worldBox.lo, it.worldBox.hi)) continue;
+        if (!it.casts || !volume.visible(it.worldBox.lo, it.worldBox.hi) || !shadowSeen(it.worldBox)) continue;
         cull(!it.backFaces);
         glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.data());
         glBindVertexArray(it.buffers->vao);
@@ -827,7 +931,7 @@ void Renderer::shadowPass(Frame& f) {
         if (it.batches) {
             for (const Batch& b : *it.batches) {
                 Box wb = b.box.transformed(it.model);
-                if (volume.visible(wb.lo, wb.hi)) draw(b);
+                if (volume.visible(wb.lo, wb.hi) && shadowSeen(wb)) draw(b);
             }
         } else {
             draw(it.detail(shadowTexel));
@@ -914,25 +1018,8 @@ void Renderer::worldPass(Frame& f) {
             stats_.triangles += static_cast<int>(b.count / 3);
         };
         cull(!it.backFaces);
-        if (it.chunks) {
-            std::vector<std::pair<float, const Chunk*>> near;
-            for (const Chunk& ch : *it.chunks) {
-                Box wb = ch.box.transformed(it.model);
-                float dist = wb.distance(f.eye);
-                if (dist > fogEnd || !volume.visible(wb.lo, wb.hi)) {
-                    ++stats_.culled;
-                    continue;
-                }
-                near.emplace_back(dist, &ch);
-            }
-            std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (auto [dist, chp] : near) {
-                const Chunk& ch = *chp;
-                std::size_t k = 0;
-                while (k + 1 < look_.lodSteps.size() && dist > look_.lodSteps[k].first) ++k;
-                glBindVertexArray(ch.buffers.vao);
-                draw(ch.steps[std::min(k, ch.steps.size() - 1)].second);
-            }
+        if (it.land) {
+            drawLand(*it.land, it.buffers->vao, it.model, f.eye, volume, fogEnd, look_.lodSteps, stats_);
             continue;
         }
         glBindVertexArray(it.buffers->vao);
