@@ -96,6 +96,7 @@ RenderLook RenderLook::load() {
     DataNode sh = root["shadows"];
     l.shadowMapSize = sh.integer("mapSize", 256, 8192);
     l.shadowReach = sh.numberF("reach", 5, 1000);
+    l.shadowLodTexels = sh.numberOr("lodTexels", 1, 0.1, 16);
     DataNode lod = root["terrainLod"];
     l.chunkCells = lod.integer("chunkCells", 4, 256);
     for (const DataNode& s : lod["steps"].items()) {

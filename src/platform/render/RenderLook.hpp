@@ -54,6 +54,9 @@ public:
     float renderScale = 1, softwareRenderScale = 1;
     int shadowMapSize = 1536;
     float shadowReach = 70;
+    /// How many texels of the shadow map one cell of a model's coarser copy may cover when it casts: the
+    /// map is filtered, so a caster's shadow keeps its shape from a coarser copy than its picture needs.
+    float shadowLodTexels = 1;
     int chunkCells = 32;
     /// (distance up to which, grid step) pairs, nearest first.
     std::vector<std::pair<float, int>> lodSteps;

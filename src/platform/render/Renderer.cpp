@@ -897,7 +897,7 @@ void Renderer::shadowPass(Frame& f) {
     GLint uModel = g.at(g.depth, "uModel");
     // A model casts from its coarsest copy that keeps within a texel of the map, the sun never seeing the
     // faces that turn away from it on a closed one.
-    const float shadowTexel = texel * look_.modelLodPixels;
+    const float shadowTexel = texel * look_.shadowLodTexels;
     bool culling = false;
     auto cull = [&culling](bool on) {
         if (on == culling) return;
