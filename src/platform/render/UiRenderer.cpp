@@ -33,6 +33,7 @@
 #include "platform/render/DriverTime.hpp"
 #include "platform/kits/MinimapMarker.hpp"
 #include "platform/kits/MinimapTrack.hpp"
+#include "platform/media/Camera.hpp"
 #include "platform/media/Texture.hpp"
 #include "platform/sdk/AdOverlay.hpp"
 #include "platform/sdk/SdkRuntime.hpp"
@@ -132,6 +133,39 @@ GLuint compile(GLenum kind, const char* source) {
 
 }  // namespace
 
+/// Says when the lists a layer finds by walking the scene (minimap markers and courses, world bars, the
+/// cameras) must be found again. The engine's generations move whenever objects or components come or go,
+/// but also whenever any object is switched on or off (a siren's lamps blink every few frames), which
+/// changes none of these lists: they hold inactive things too and are filtered every frame. So a moved
+/// generation is acted on at once when the number of objects changed (something made or destroyed) or the
+/// scene did, and otherwise within a quarter of a second (a component added to an object already there).
+class SceneWatch {
+public:
+    bool changed() {
+        const bool moved = hierarchy_ != Transform::hierarchyGeneration() || listeners_ != Component::listenersGeneration();
+        if (!moved) return false;
+        Engine* engine = Engine::currentOrNull();
+        const Scene* active = engine && engine->hasActiveScene() ? &engine->activeScene() : nullptr;
+        std::size_t objects = 0;
+        if (engine)
+            for (const Scene* s : engine->loadedScenes()) objects += s->objects().size();
+        if (objects == objects_ && active == scene_ && ++waited_ < kRecheckFrames) return false;
+        hierarchy_ = Transform::hierarchyGeneration();
+        listeners_ = Component::listenersGeneration();
+        objects_ = objects;
+        scene_ = active;
+        waited_ = 0;
+        return true;
+    }
+
+private:
+    static constexpr int kRecheckFrames = 15;
+    std::uint64_t hierarchy_ = ~0ull, listeners_ = ~0ull;
+    std::size_t objects_ = ~std::size_t{0};
+    const Scene* scene_ = nullptr;
+    int waited_ = 0;
+};
+
 /// One run of triangles drawn with one call: a texture, the scissor it needs (the whole screen when
 /// nothing in the run is cut off) and its range of the layer's index buffer.
 struct UiBatch {
@@ -174,10 +208,10 @@ struct UiRenderer::State {
     const MinimapTrack* boundsTrack = nullptr;   // the course the extent was started from
     std::vector<Handle<MinimapMarker>> markers;  // found again only when the scene's make-up changes
     std::vector<Handle<MinimapTrack>> courses;   // likewise
-    std::uint64_t markersHierarchy = ~0ull, markersListeners = ~0ull;
+    SceneWatch markersWatch;
     std::vector<Handle<Slider>> worldBars;  // the same for the bars that stand in the world
-    std::uint64_t barsHierarchy = ~0ull, barsListeners = ~0ull;
-    const Scene* barsScene = nullptr;
+    std::vector<Handle<Camera>> cameras;    // found with them: the bars stand where the viewing camera sees
+    SceneWatch barsWatch;
     ImDrawList* dl = nullptr;
     ImVec2 screen;
     // The drawing's own OpenGL objects.
@@ -710,13 +744,12 @@ void UiRenderer::State::minimap(const Rect& r, float scale) {
     Engine* engine = Engine::currentOrNull();
     if (!engine || !engine->hasActiveScene()) return;
     const Scene* scene = &engine->activeScene();
-    if (markersHierarchy != Transform::hierarchyGeneration() || markersListeners != Component::listenersGeneration()) {
-        markersHierarchy = Transform::hierarchyGeneration();
-        markersListeners = Component::listenersGeneration();
+    if (markersWatch.changed()) {
+        // Inactive ones too: each is asked every frame whether it shows.
         markers.clear();
-        for (MinimapMarker* m : Object::FindObjectsOfType<MinimapMarker>()) markers.emplace_back(m);
+        for (MinimapMarker* m : Object::FindObjectsOfType<MinimapMarker>(true)) markers.emplace_back(m);
         courses.clear();
-        for (MinimapTrack* t : Object::FindObjectsOfType<MinimapTrack>()) courses.emplace_back(t);
+        for (MinimapTrack* t : Object::FindObjectsOfType<MinimapTrack>(true)) courses.emplace_back(t);
     }
     const MinimapTrack* course = nullptr;  // the shown track's line (the others are hidden with their tracks)
     for (const Handle<MinimapTrack>& h : courses)
@@ -776,17 +809,17 @@ void UiRenderer::State::worldBarsLayer() {
     // Under the HUD: they belong to the world behind it.
     Engine* engine = Engine::currentOrNull();
     if (!engine || !engine->hasActiveScene()) return;
-    const Scene* scene = &engine->activeScene();
-    if (scene != barsScene || barsHierarchy != Transform::hierarchyGeneration() ||
-        barsListeners != Component::listenersGeneration()) {
-        barsScene = scene;
-        barsHierarchy = Transform::hierarchyGeneration();
-        barsListeners = Component::listenersGeneration();
+    if (barsWatch.changed()) {
         worldBars.clear();
         for (Slider* s : WorldBars::all()) worldBars.emplace_back(s);
+        cameras.clear();
+        for (Camera* c : Object::FindObjectsOfType<Camera>(true)) cameras.emplace_back(c);
     }
     if (worldBars.empty()) return;
-    const Camera* camera = WorldBars::viewer();
+    // The camera the screen shows, as WorldBars::viewer picks it: the enabled one with the highest depth.
+    const Camera* camera = nullptr;
+    for (const Handle<Camera>& hc : cameras)
+        if (const Camera* c = hc.get(); c && c->isActiveAndEnabled() && (!camera || c->depth > camera->depth)) camera = c;
     if (!camera) return;
     std::vector<const Slider*> live;
     for (const Handle<Slider>& h : worldBars)
