@@ -47,6 +47,17 @@ constexpr int kBatchTriangles = 512;  // a big mesh is culled in pieces of this 
 constexpr float kSkirt = 3.0f;         // m the land's chunk edges hang down
 constexpr float kShadowBelow = 4.0f;   // m below a caster's foot its shadow may still land (a slope, a dip)
 
+// Back-face culling switched only when a draw wants the other setting than the last one.
+struct FaceCulling {
+    bool on = false;
+    void set(bool want) {
+        if (want == on) return;
+        on = want;
+        if (want) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+    }
+};
+
 struct Vertex {
     float p[3];
     float n[3];
@@ -898,13 +909,7 @@ void Renderer::shadowPass(Frame& f) {
     // A model casts from its coarsest copy that keeps within a texel of the map, the sun never seeing the
     // faces that turn away from it on a closed one.
     const float shadowTexel = texel * look_.shadowLodTexels;
-    bool culling = false;
-    auto cull = [&culling](bool on) {
-        if (on == culling) return;
-        culling = on;
-        if (on) glEnable(GL_CULL_FACE);
-        else glDisable(GL_CULL_FACE);
-    };
+    FaceCulling culling;
     // A caster draws only where its shadow can land in the camera's view: its box swept along the sun's
     // rays down to a little below its foot must meet the view volume (a racer behind the camera, a tree
     // off to the side cast nothing that is seen).
@@ -919,7 +924,7 @@ void Renderer::shadowPass(Frame& f) {
     };
     for (const Frame::Item& it : f.items) {
         if (!it.casts || !volume.visible(it.worldBox.lo, it.worldBox.hi) || !shadowSeen(it.worldBox)) continue;
-        cull(!it.backFaces);
+        culling.set(!it.backFaces);
         glUniformMatrix4fv(uModel, 1, GL_FALSE, it.model.data());
         glBindVertexArray(it.buffers->vao);
         auto draw = [&](const Batch& b) {
@@ -937,7 +942,7 @@ void Renderer::shadowPass(Frame& f) {
             draw(it.detail(shadowTexel));
         }
     }
-    cull(false);
+    culling.set(false);
     glBindFramebuffer(GL_FRAMEBUFFER, f.framebuffer);
     glViewport(0, 0, f.width, f.height);
 }
@@ -980,13 +985,7 @@ void Renderer::worldPass(Frame& f) {
     std::stable_partition(order.begin(), order.end(),
                           [](const auto& o) { return o.second->look != RenderLook::Look::Skid; });
     bool blending = false;
-    bool culling = false;
-    auto cull = [&culling](bool on) {
-        if (on == culling) return;
-        culling = on;
-        if (on) glEnable(GL_CULL_FACE);
-        else glDisable(GL_CULL_FACE);
-    };
+    FaceCulling culling;
     // The width of a pixel of the scene one metre ahead: a model far off is drawn from a coarser copy.
     const float pixelAtOneMetre = 2.0f * f.tanY / static_cast<float>(f.height) * look_.modelLodPixels;
     for (auto [distance, item] : order) {
@@ -1017,7 +1016,7 @@ void Renderer::worldPass(Frame& f) {
             ++stats_.drawCalls;
             stats_.triangles += static_cast<int>(b.count / 3);
         };
-        cull(!it.backFaces);
+        culling.set(!it.backFaces);
         if (it.land) {
             drawLand(*it.land, it.buffers->vao, it.model, f.eye, volume, fogEnd, look_.lodSteps, stats_);
             continue;
@@ -1036,7 +1035,7 @@ void Renderer::worldPass(Frame& f) {
             draw(it.detail(distance * pixelAtOneMetre));
         }
     }
-    cull(false);
+    culling.set(false);
     if (blending) {
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);

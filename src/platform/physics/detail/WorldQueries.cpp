@@ -6,6 +6,24 @@ namespace eng {
 
 namespace {
 
+// The slab test's set-up for one ray, made as the broadphase's own ray walk makes it: the inverse of its
+// direction, each axis's sign, and its length along that direction.
+struct RaySlab {
+    btVector3 inverse;
+    unsigned signs[3];
+    btScalar length;
+
+    RaySlab(const btVector3& from, const btVector3& to) {
+        const btVector3 d = (to - from).normalized();
+        for (int k = 0; k < 3; ++k) {
+            inverse[k] = d[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[k];
+            signs[k] = inverse[k] < 0.0;
+        }
+        length = d.dot(to - from);
+    }
+};
+
+
 /// Hands the hits Bullet finds in a compound's child on to the ray's result, naming the child.
 struct ChildRay : btCollisionWorld::RayResultCallback {
     ChildRay(btCollisionWorld::RayResultCallback& result, int child) : result(result), child(child) {
@@ -97,14 +115,8 @@ void PhysicsWorld::Impl::castAlong(const btVector3& from, const btVector3& to,
     // ray it tests the boxes with ends just past the nearest hit so far. A hit lies inside its object's box, so
     // a box entered beyond that point holds nothing nearer; the slack covers rounding in the box test, and
     // the order of the objects still tested is the broadphase's, so ties between equal hits go as before.
-    const btVector3 d = (to - from).normalized();
-    btVector3 inverse;
-    unsigned signs[3];
-    for (int k = 0; k < 3; ++k) {
-        inverse[k] = d[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[k];
-        signs[k] = inverse[k] < 0.0;
-    }
-    const btScalar length = d.dot(to - from);
+    const RaySlab slab(from, to);
+    const btScalar length = slab.length;
     const btScalar slack = btScalar(0.01) + btScalar(1e-3) * length;
     btScalar reach = length;  // how far along the ray a box may begin and still be looked into
     auto shorten = [&] {
@@ -123,7 +135,7 @@ void PhysicsWorld::Impl::castAlong(const btVector3& from, const btVector3& to,
             bounds[0] = node->volume.Mins();
             bounds[1] = node->volume.Maxs();
             btScalar tmin = 1.0f;
-            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, reach)) continue;
+            if (!btRayAabb2(from, slab.inverse, slab.signs, bounds, tmin, 0.0f, reach)) continue;
             if (node->isinternal()) {
                 if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
                 stack[depth++] = node->childs[0];
@@ -317,20 +329,13 @@ bool PhysicsWorld::RaycastNear(Vector3 origin, Vector3 direction, RaycastHit& hi
     }
     w.gatherKept(*near, lo, hi, f);
 
-    const btVector3 d = (b - a).normalized();
-    btVector3 inverse;
-    unsigned signs[3];
-    for (int k = 0; k < 3; ++k) {
-        inverse[k] = d[k] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[k];
-        signs[k] = inverse[k] < 0.0;
-    }
-    const btScalar lambdaMax = d.dot(b - a);
+    const RaySlab slab(a, b);
     Impl::ClosestRay ray(w, f, a, b);
     for (const btCollisionObject* o : w.fanObjects) {
         const btBroadphaseProxy* p = o->getBroadphaseHandle();
         btVector3 bounds[2] = {p->m_aabbMin, p->m_aabbMax};
         btScalar tmin = 1.0;
-        if (!btRayAabb2(a, inverse, signs, bounds, tmin, 0.0, lambdaMax)) continue;
+        if (!btRayAabb2(a, slab.inverse, slab.signs, bounds, tmin, 0.0, slab.length)) continue;
         Impl::castObject(a, b, o, ray);
         if (ray.m_closestHitFraction == btScalar(0.0)) break;  // nothing can be nearer
     }
